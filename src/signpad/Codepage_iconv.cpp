@@ -1,0 +1,74 @@
+#include "Codepage.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace signpad {
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+class Converter {
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of [in, in + left) as it can, appending to out.
+    // Returns 0 when all was converted, otherwise the errno that stopped it.
+    int run(const char *&in, std::size_t &left, std::string &out) {
+        char buffer[512];
+        while (left > 0) {
+            char *src = const_cast<char *>(in);
+            char *dst = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t rc = iconv(cd_, &src, &left, &dst, &room);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            in = src;
+            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return errno;
+        }
+        return 0;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
+bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
+    Converter conv("CP949", "UTF-8");
+    if (!conv.ok()) return false;
+    std::string out;
+    const char *in = utf8.data();
+    std::size_t left = utf8.size();
+    if (conv.run(in, left, out) != 0) return false;
+    cp949 = std::move(out);
+    return true;
+}
+
+std::string Cp949ToUtf8(const char *data, std::size_t size) {
+    Converter conv("UTF-8", "CP949");
+    std::string out;
+    if (!conv.ok()) return out;
+    const char *in = data;
+    std::size_t left = size;
+    while (left > 0) {
+        const int err = conv.run(in, left, out);
+        if (err == 0) break;
+        out += kReplacement;
+        // EILSEQ: skip the one byte that does not start a character;
+        // EINVAL: the area ends inside a character.
+        const std::size_t skip = err == EINVAL ? left : 1;
+        in += skip;
+        left -= skip;
+    }
+    return out;
+}
+
+} // namespace signpad

@@ -1,0 +1,56 @@
+#include "Codepage.h"
+
+#include <windows.h>
+
+namespace signpad {
+namespace {
+
+constexpr UINT kCp949 = 949;
+
+bool Widen(UINT codePage, DWORD flags, const char *data, std::size_t size, std::wstring &wide) {
+    if (size == 0) {
+        wide.clear();
+        return true;
+    }
+    const int n = MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return false;
+    wide.resize(static_cast<std::size_t>(n));
+    return MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), wide.data(), n) == n;
+}
+
+} // namespace
+
+bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
+    std::wstring wide;
+    if (!Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8.size(), wide)) return false;
+    if (wide.empty()) {
+        cp949.clear();
+        return true;
+    }
+    // No best fit: a character without its own bytes is refused, not replaced.
+    BOOL usedDefault = FALSE;
+    const int len = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(kCp949, WC_NO_BEST_FIT_CHARS, wide.data(), len, nullptr, 0,
+                                      nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    std::string out(static_cast<std::size_t>(n), '\0');
+    if (WideCharToMultiByte(kCp949, WC_NO_BEST_FIT_CHARS, wide.data(), len, out.data(), n, nullptr,
+                            &usedDefault) != n || usedDefault)
+        return false;
+    cp949 = std::move(out);
+    return true;
+}
+
+std::string Cp949ToUtf8(const char *data, std::size_t size) {
+    // Without MB_ERR_INVALID_CHARS, Windows turns undecodable bytes into U+FFFD.
+    std::wstring wide;
+    if (!Widen(kCp949, 0, data, size, wide) || wide.empty()) return {};
+    const int len = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), len, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), len, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+} // namespace signpad

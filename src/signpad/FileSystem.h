@@ -1,0 +1,28 @@
+// The few file-system services the link needs. Paths are UTF-8 text.
+#pragma once
+
+#include <string>
+
+namespace signpad {
+
+// Separator between a directory and a name inside it.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The process's current directory as the operating system reports it.
+std::string CurrentDirectory();
+
+// True when path names an existing directory (a plain file does not count).
+bool IsDirectory(const std::string &path);
+
+// Creates one directory level; false when it could not be created.
+bool MakeDirectory(const std::string &path);
+
+// The path as the library expects it: in the system's ANSI code page on
+// Windows, unchanged elsewhere.
+std::string ToLibraryPath(const std::string &path);
+
+} // namespace signpad
