@@ -14,6 +14,8 @@ namespace {
 
 using PosArea = std::array<char, POS_BUF_SIZE>;
 
+constexpr char kSignDataName[] = "SignData";
+
 constexpr int32_t kConfirmKey = 13; // Enter
 constexpr int32_t kCancelKey = 27;  // Esc
 constexpr int32_t kCorrectKey = 8;  // Backspace
@@ -27,7 +29,10 @@ void FillRequest(PosArea &request, const std::string &record) {
 } // namespace
 
 std::string SignDataDir() {
-    return CurrentDirectory() + kPathSeparator + "SignData";
+    const std::string current = CurrentDirectory();
+    // Without a current directory (it was removed under the program) the
+    // name alone is shown, and nothing is made at the file system's root.
+    return current.empty() ? kSignDataName : current + kPathSeparator + kSignDataName;
 }
 
 std::string SignBitmapPath() {
@@ -60,7 +65,7 @@ bool SignPadRequest(const std::string &saleAmt, std::string &signData) {
     }
 
     const std::string dir = SignDataDir();
-    if (!IsDirectory(dir) && !MakeDirectory(dir)) {
+    if (dir == kSignDataName || (!IsDirectory(dir) && !MakeDirectory(dir))) {
         ShowMessage("ERR: 디렉토리 생성실패 [" + dir + "]");
         return false;
     }

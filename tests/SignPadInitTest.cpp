@@ -1,0 +1,84 @@
+#include "LinkFixture.h"
+
+#include "PosRecords.h"
+#include "USignPad.h"
+
+#include <climits>
+
+namespace {
+
+using SignPadInitTest = LinkTest;
+
+TEST_F(SignPadInitTest, SendsTheRecordInAClearedAreaWithCode240Only) {
+    EXPECT_TRUE(signpad::SignPadInit("3"));
+    ASSERT_EQ(fake::Calls().size(), 1u);
+    const fake::Call &call = fake::Calls()[0];
+    EXPECT_EQ(call.entry, fake::Entry::Trans);
+    EXPECT_EQ(call.code, 240);
+    EXPECT_EQ(call.request, Area(signpad::BuildInitRecord("3").bytes));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SignPadInitTest, EmptyPortSendsPortOne) {
+    EXPECT_TRUE(signpad::SignPadInit(""));
+    ASSERT_EQ(fake::Calls().size(), 1u);
+    const std::string &area = fake::Calls()[0].request;
+    const std::string tail = "\x1C" "1" "057600" "0" "000000" "\xFF";
+    EXPECT_EQ(area.substr(area.find('\xFF') + 1 - tail.size(), tail.size()), tail);
+}
+
+struct ResultCase {
+    int32_t result;
+    bool ok;
+    const char *message; // nullptr: nothing shown
+};
+
+class InitResultTest : public LinkTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(InitResultTest, NegativeIsFailureEverythingElseSuccess) {
+    fake::Script(GetParam().result);
+    EXPECT_EQ(signpad::SignPadInit("3"), GetParam().ok);
+    if (GetParam().message == nullptr) {
+        EXPECT_TRUE(messages_.empty());
+    } else {
+        EXPECT_EQ(messages_, std::vector<std::string>{GetParam().message});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, InitResultTest,
+    ::testing::Values(
+        ResultCase{0, true, nullptr},
+        ResultCase{5, true, nullptr},
+        ResultCase{1, true, nullptr},
+        ResultCase{INT32_MAX, true, nullptr},
+        ResultCase{-1, false, "초기화 오류!!\r\n기타오류!"},
+        ResultCase{-9, false, "초기화 오류!!\r\n기타오류!"},
+        ResultCase{INT32_MIN, false, "초기화 오류!!\r\n기타오류!"}),
+    [](const auto &info) {
+        const int64_t result = info.param.result;
+        return (result < 0 ? "Minus" : "Result") + std::to_string(result < 0 ? -result : result);
+    });
+
+struct RefusalCase {
+    const char *name;
+    std::string port;
+    const char *message;
+};
+
+class InitRefusalTest : public LinkTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(InitRefusalTest, RefusedBeforeAnyLibraryCall) {
+    EXPECT_FALSE(signpad::SignPadInit(GetParam().port));
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(messages_, std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, InitRefusalTest,
+    ::testing::Values(
+        RefusalCase{"FS", "3\x1C", "초기화 오류!!\r\n[COM PORT] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다"},
+        RefusalCase{"NUL", std::string("3\0", 2), "초기화 오류!!\r\n[COM PORT] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다"},
+        RefusalCase{"Emoji", "\xF0\x9F\x98\x80", "초기화 오류!!\r\n[COM PORT] 사인패드로 보낼 수 없는 문자가 있습니다"},
+        RefusalCase{"Long", std::string(5000, '3'), "초기화 오류!!\r\n[COM PORT] 너무 깁니다 (요청 데이터는 2047바이트까지)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "LinkFixture.h"
+
+#include "PosRecords.h"
+#include "USignPad.h"
+
+#include <climits>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+class SignPadRequestTest : public LinkTest {
+protected:
+    std::string signDir() const { return dir_ + "/SignData"; }
+    std::string signData_ = "earlier";
+};
+
+TEST_F(SignPadRequestTest, KeysPathThenTransactionWithClearedAreas) {
+    fake::Script(0, std::string("OK\0", 3));
+    EXPECT_TRUE(signpad::SignPadRequest("1004", signData_));
+    EXPECT_EQ(signData_, "OK");
+
+    const auto &calls = fake::Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].entry, fake::Entry::SetKey);
+    EXPECT_EQ(calls[0].keys, (std::array<int32_t, 3>{13, 27, 8}));
+    EXPECT_EQ(calls[1].entry, fake::Entry::SetPath);
+    EXPECT_EQ(calls[1].path, signDir());
+    EXPECT_EQ(calls[2].entry, fake::Entry::Trans);
+    EXPECT_EQ(calls[2].code, 232);
+    EXPECT_EQ(calls[2].request, Area(signpad::BuildSignRecord("1004").bytes));
+    EXPECT_EQ(calls[2].replyOnEntry, std::string(2048, '\0'));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SignPadRequestTest, CreatesTheDirectoryOnceAndSendsKeysAndPathEveryTime) {
+    EXPECT_TRUE(signpad::SignPadRequest("1", signData_));
+    struct stat st {};
+    ASSERT_EQ(stat(signDir().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    // A file the library left there survives: the directory is not made anew.
+    std::ofstream(signDir() + "/left-over") << "x";
+    EXPECT_TRUE(signpad::SignPadRequest("2", signData_));
+    EXPECT_EQ(stat((signDir() + "/left-over").c_str(), &st), 0);
+    EXPECT_EQ(fake::Calls().size(), 6u);
+    EXPECT_EQ(fake::Calls()[3].entry, fake::Entry::SetKey);
+    EXPECT_EQ(fake::Calls()[4].path, signDir());
+}
+
+TEST_F(SignPadRequestTest, PlainFileNamedSignDataStopsBeforeAnyCall) {
+    std::ofstream(signDir()) << "not a directory";
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(messages_, std::vector<std::string>{"ERR: 디렉토리 생성실패 [" + signDir() + "]"});
+    EXPECT_EQ(signData_, "earlier");
+}
+
+TEST_F(SignPadRequestTest, UnwritableCurrentDirectoryStopsBeforeAnyCall) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may create directories anywhere";
+    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
+    chmod(dir_.c_str(), 0700);
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(SignPadRequestTest, RemovedCurrentDirectoryStopsBeforeAnyCall) {
+    ASSERT_EQ(rmdir(dir_.c_str()), 0);
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(messages_, std::vector<std::string>{"ERR: 디렉토리 생성실패 [SignData]"});
+    struct stat st {};
+    EXPECT_NE(stat("/SignData", &st), 0);
+}
+
+struct ResultCase {
+    int32_t result;
+    const char *message;
+};
+
+class SignResultTest : public SignPadRequestTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(SignResultTest, EveryNonZeroResultFailsAndLeavesSignDataAlone) {
+    fake::Script(GetParam().result, std::string("should not show\0", 16));
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
+    EXPECT_EQ(signData_, "earlier");
+    EXPECT_EQ(messages_, std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, SignResultTest,
+    ::testing::Values(
+        ResultCase{1, "서명이 취소되었습니다!!"},
+        ResultCase{2, "서명오류!!\r\n전용선 연결 안됨"},
+        ResultCase{7, "서명오류!!\r\nPinPad 입력 및 수표 조회기 Reading Time Out"},
+        ResultCase{5, "서명오류!!\r\n기타오류!"},
+        ResultCase{16, "서명오류!!\r\n기타오류!"},
+        ResultCase{-1, "서명오류!!\r\n기타오류!"},
+        ResultCase{INT32_MIN, "서명오류!!\r\n기타오류!"}),
+    [](const auto &info) {
+        const int64_t result = info.param.result;
+        return (result < 0 ? "Minus" : "Result") + std::to_string(result < 0 ? -result : result);
+    });
+
+struct ReplyCase {
+    const char *name;
+    std::string reply;
+    std::string signData;
+};
+
+class SignReplyTest : public SignPadRequestTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(SignReplyTest, SignDataIsTheReplyUpToItsNulDecoded) {
+    fake::Script(0, GetParam().reply);
+    EXPECT_TRUE(signpad::SignPadRequest("1004", signData_));
+    EXPECT_EQ(signData_, GetParam().signData);
+    EXPECT_TRUE(messages_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SignReplyTest,
+    ::testing::Values(
+        ReplyCase{"Empty", std::string(), ""},
+        ReplyCase{"FirstByteNul", std::string("\0tail", 5), ""},
+        ReplyCase{"Korean", std::string("\xB1\xDD\xBE\xD7:1004\xBF\xF8\r\nline 2\0rest", 22), "금액:1004원\r\nline 2"},
+        ReplyCase{"NoNulFillsArea", std::string(2048, 'S'), std::string(2048, 'S')},
+        ReplyCase{"NotText", std::string("\x80\xFF\x01" "A\0", 5), "\xEF\xBF\xBD\xEF\xBF\xBD\x01" "A"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SignPadRequestTest, RefusedAmountsNeverReachTheLibraryOrTheDisk) {
+    const std::string refused[] = {"10\x1C" "04", std::string("1\0", 2), "1004\r\n", "\xF0\x9F\x98\x80", std::string(991, '1')};
+    for (const std::string &amount : refused) {
+        messages_.clear();
+        EXPECT_FALSE(signpad::SignPadRequest(amount, signData_)) << ToHex(amount.substr(0, 8));
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].rfind("서명오류!!\r\n[요청금액] ", 0), 0u) << messages_[0];
+    }
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(signData_, "earlier");
+    struct stat st {};
+    EXPECT_NE(stat(signDir().c_str(), &st), 0);
+}
+
+TEST_F(SignPadRequestTest, AmountOf990BytesIsSentWhole) {
+    EXPECT_TRUE(signpad::SignPadRequest(std::string(990, '1'), signData_));
+    ASSERT_EQ(fake::Calls().size(), 3u);
+    const std::string &area = fake::Calls()[2].request;
+    EXPECT_EQ(area[2046], '\xFF');
+    EXPECT_EQ(area[2047], '\0');
+}
+
+} // namespace

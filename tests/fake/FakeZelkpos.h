@@ -1,0 +1,34 @@
+// A recording fake of the POS library: it keeps every call with the exact
+// bytes it was given and answers with scripted results and replies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+enum class Entry { SetKey, SetPath, Trans };
+
+struct Call {
+    Entry entry = Entry::Trans;
+    std::array<int32_t, 3> keys{}; // SetKey
+    std::string path;              // SetPath
+    int32_t code = 0;              // Trans
+    std::string request;           // Trans: the whole request area
+    std::string replyOnEntry;      // Trans 232: the whole reply area as handed over
+};
+
+// Forgets the calls and the scripted answers.
+void Reset();
+
+const std::vector<Call> &Calls();
+
+// Queues the answer to the next transaction: its result and, when given, the
+// bytes copied into the reply area (at most the area's size). Without a
+// script a transaction returns 0 and leaves the reply area alone.
+void Script(int32_t result, std::optional<std::string> reply = std::nullopt);
+
+} // namespace fake
