@@ -1,0 +1,164 @@
+// The window description of TFMain: every control with its parent, place,
+// size, texts and look, in pixels at 96 dpi. Aligned controls sit in
+// layouts (top, left, fill) so that they follow the window when it is
+// resized; the others keep their design position.
+#include "UMain.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBevel = 1; // a raised panel's edge, inside which aligned children sit
+
+QFont FormFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont CaptionFont() {
+    QFont font = FormFont();
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+// A plain raised panel.
+QFrame *Panel(QWidget *parent, const char *name) {
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(kBevel);
+    return panel;
+}
+
+// A raised panel with a bold centred caption.
+QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) {
+    auto *panel = new QLabel(caption, parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(kBevel);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFont(CaptionFont());
+    return panel;
+}
+
+// A panel used as a label: single border, highlight colour.
+QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
+    QLabel *panel = CaptionPanel(parent, name, caption);
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setFont([] { QFont f = FormFont(); f.setBold(true); return f; }());
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Highlight);
+    panel->setForegroundRole(QPalette::HighlightedText);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QVBoxLayout *Column(QWidget *parent, int margin) {
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+void TFMain::setupForm() {
+    // FMain
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("ZELK 사인패드 테스트 프로그램"));
+    setFont(FormFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button)); // button face
+    setPalette(face);
+    setAutoFillBackground(true);
+    move(367, 306);
+    resize(645, 247);
+    QVBoxLayout *form = Column(this, 0);
+
+    // Panel28: top, height 21
+    Panel28 = CaptionPanel(this, "Panel28", QStringLiteral("Sign Pad"));
+    Panel28->setFixedHeight(21);
+    form->addWidget(Panel28);
+
+    // Panel26: top under Panel28, height 60; its controls at fixed places
+    Panel26 = Panel(this, "Panel26");
+    Panel26->setFixedHeight(60);
+    form->addWidget(Panel26);
+
+    Btn_SignReq = new QPushButton(QStringLiteral("서명요청"), Panel26);
+    Btn_SignReq->setObjectName(QStringLiteral("Btn_SignReq"));
+    Btn_SignReq->setGeometry(522, 32, 119, 23);
+
+    Com_ComPort = new QComboBox(Panel26);
+    Com_ComPort->setObjectName(QStringLiteral("Com_ComPort"));
+    Com_ComPort->setEditable(true);
+    Com_ComPort->setInsertPolicy(QComboBox::NoInsert);
+    for (int port = 0; port <= 8; ++port) Com_ComPort->addItem(QString::number(port));
+    Com_ComPort->setEditText(QStringLiteral("3"));
+    Com_ComPort->setGeometry(86, 5, 34, 21);
+
+    Panel27 = LabelPanel(Panel26, "Panel27", QStringLiteral("COM PORT"), QRect(6, 5, 78, 21));
+
+    Btn_SignPadInit = new QPushButton(QStringLiteral("초기화"), Panel26);
+    Btn_SignPadInit->setObjectName(QStringLiteral("Btn_SignPadInit"));
+    Btn_SignPadInit->setGeometry(523, 3, 118, 23);
+
+    Edit_SaleAmt = new QLineEdit(QStringLiteral("1004"), Panel26);
+    Edit_SaleAmt->setObjectName(QStringLiteral("Edit_SaleAmt"));
+    Edit_SaleAmt->setGeometry(88, 32, 137, 21);
+
+    Panel1 = LabelPanel(Panel26, "Panel1", QStringLiteral("요청금액"), QRect(6, 33, 78, 21));
+
+    // Panel5: fills the rest
+    Panel5 = Panel(this, "Panel5");
+    form->addWidget(Panel5, 1);
+    auto *panes = new QHBoxLayout(Panel5);
+    panes->setContentsMargins(kBevel, kBevel, kBevel, kBevel);
+    panes->setSpacing(0);
+
+    // Panel9: left, width 520
+    Panel9 = Panel(Panel5, "Panel9");
+    Panel9->setFixedWidth(520);
+    // Panel8: fills the rest of Panel5
+    Panel8 = Panel(Panel5, "Panel8");
+    panes->addWidget(Panel9);
+    panes->addWidget(Panel8, 1);
+
+    // Panel8's parts: Panel6 top, height 24; Img_Sign fills the rest
+    QVBoxLayout *right = Column(Panel8, kBevel);
+    Img_Sign = new QLabel(Panel8);
+    Img_Sign->setObjectName(QStringLiteral("Img_Sign"));
+    Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
+    Img_Sign->setScaledContents(false);
+    Panel6 = CaptionPanel(Panel8, "Panel6", QStringLiteral("Image"));
+    Panel6->setFixedHeight(24);
+    right->addWidget(Panel6);
+    right->addWidget(Img_Sign, 1);
+
+    // Panel9's parts: Panel7 top, height 21; Mem_Log fills the rest
+    QVBoxLayout *left = Column(Panel9, kBevel);
+    Panel7 = CaptionPanel(Panel9, "Panel7", QStringLiteral("Data"));
+    Panel7->setFixedHeight(21);
+    Mem_Log = new QPlainTextEdit(Panel9);
+    Mem_Log->setObjectName(QStringLiteral("Mem_Log"));
+    Mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Mem_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    left->addWidget(Panel7);
+    left->addWidget(Mem_Log, 1);
+
+    // The focus cycles through the operator's controls only.
+    QWidget::setTabOrder(Btn_SignReq, Com_ComPort);
+    QWidget::setTabOrder(Com_ComPort, Btn_SignPadInit);
+    QWidget::setTabOrder(Btn_SignPadInit, Edit_SaleAmt);
+    QWidget::setTabOrder(Edit_SaleAmt, Mem_Log);
+    Btn_SignReq->setFocus();
+}
