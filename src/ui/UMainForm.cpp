@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int kBevel = 1; // a raised panel's edge, inside which aligned children sit
+// A raised panel's edge; aligned children sit inside it (the frame's
+// contents rectangle), so their layouts need no margin of their own.
+constexpr int kBevel = 1;
 
 QFont FormFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -122,7 +124,7 @@ void TFMain::setupForm() {
     Panel5 = Panel(this, "Panel5");
     form->addWidget(Panel5, 1);
     auto *panes = new QHBoxLayout(Panel5);
-    panes->setContentsMargins(kBevel, kBevel, kBevel, kBevel);
+    panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
 
     // Panel9: left, width 520
@@ -134,7 +136,7 @@ void TFMain::setupForm() {
     panes->addWidget(Panel8, 1);
 
     // Panel8's parts: Panel6 top, height 24; Img_Sign fills the rest
-    QVBoxLayout *right = Column(Panel8, kBevel);
+    QVBoxLayout *right = Column(Panel8, 0);
     Img_Sign = new QLabel(Panel8);
     Img_Sign->setObjectName(QStringLiteral("Img_Sign"));
     Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
@@ -145,13 +147,14 @@ void TFMain::setupForm() {
     right->addWidget(Img_Sign, 1);
 
     // Panel9's parts: Panel7 top, height 21; Mem_Log fills the rest
-    QVBoxLayout *left = Column(Panel9, kBevel);
+    QVBoxLayout *left = Column(Panel9, 0);
     Panel7 = CaptionPanel(Panel9, "Panel7", QStringLiteral("Data"));
     Panel7->setFixedHeight(21);
     Mem_Log = new QPlainTextEdit(Panel9);
     Mem_Log->setObjectName(QStringLiteral("Mem_Log"));
     Mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mem_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Mem_Log->setTabChangesFocus(true); // Tab moves on, as from every other control
     left->addWidget(Panel7);
     left->addWidget(Mem_Log, 1);
 

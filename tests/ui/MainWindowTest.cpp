@@ -1,0 +1,333 @@
+// The window against the recording fake library, on any Qt platform
+// (offscreen in CI): its controls as tabled, start-up, the handlers and the
+// message boxes.
+#include "FakeZelkpos.h"
+#include "UMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    int buttons;
+};
+
+// Closes every modal message box that opens, with the Enter key as an
+// operator would, and keeps what it showed.
+class BoxCloser : public QObject {
+public:
+    BoxCloser() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        timer_.start();
+    }
+    QList<Box> boxes;
+
+private:
+    QTimer timer_;
+};
+
+// The port of each initialisation the library was sent.
+QStringList InitPorts() {
+    QStringList ports;
+    const std::string tail = "057600" "0" "000000" "\xFF";
+    for (const fake::Call &call : fake::Calls()) {
+        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
+        const std::string record = call.request.substr(0, call.request.find('\0'));
+        const std::size_t groupStart = record.rfind('\x1C') + 1;
+        ports << QString::fromStdString(record.substr(groupStart, record.size() - tail.size() - groupStart));
+    }
+    return ports;
+}
+
+QString BitmapPath() {
+    return QDir::current().filePath(QStringLiteral("SignData/서명이미지.bmp"));
+}
+
+QImage TestPicture() {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 40; ++x) picture.setPixel(x, 10, qRgb(0, 0, 0));
+    return picture;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+    std::unique_ptr<TFMain> window_;
+    std::unique_ptr<BoxCloser> closer_;
+
+    // As the program's entry starts it.
+    void start() {
+        window_ = std::make_unique<TFMain>();
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    template <typename T> T *control(const char *name) {
+        return window_->findChild<T *>(QLatin1String(name));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(previous_); }
+
+    void init() {
+        fake::Reset();
+        QDir(QStringLiteral("SignData")).removeRecursively();
+        closer_ = std::make_unique<BoxCloser>();
+        start();
+    }
+    void cleanup() {
+        window_.reset();
+        closer_.reset();
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text) {
+            QTest::newRow(name) << name << kind << parent << geometry << text;
+        };
+        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad");
+        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {});
+        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT");
+        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3");
+        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액");
+        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004");
+        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화");
+        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청");
+        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {});
+        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {});
+        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data");
+        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "");
+        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {});
+        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image");
+        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "");
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QWidget *widget = window_->findChild<QWidget *>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->metaObject()->className(), kind);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), geometry);
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(widget)) shown = label->text();
+        if (auto *button = qobject_cast<QPushButton *>(widget)) shown = button->text();
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) shown = combo->currentText();
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
+        QCOMPARE(shown, text);
+    }
+
+    void windowAndLook() {
+        QCOMPARE(window_->objectName(), QStringLiteral("FMain"));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("ZELK 사인패드 테스트 프로그램"));
+        QCOMPARE(window_->size(), QSize(645, 247));
+        QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(window_->font().pixelSize(), 11);
+        QCOMPARE(window_->palette().color(QPalette::Window), window_->palette().color(QPalette::Button));
+        for (const char *caption : {"Panel28", "Panel7", "Panel6"}) {
+            QCOMPARE(control<QLabel>(caption)->font().pixelSize(), 13);
+            QVERIFY(control<QLabel>(caption)->font().bold());
+        }
+        for (const char *label : {"Panel27", "Panel1"}) {
+            QVERIFY(control<QLabel>(label)->font().bold());
+            QCOMPARE(control<QLabel>(label)->backgroundRole(), QPalette::Highlight);
+            QCOMPARE(control<QLabel>(label)->frameShape(), QFrame::Box);
+        }
+        auto *combo = control<QComboBox>("Com_ComPort");
+        QVERIFY(combo->isEditable());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        QCOMPARE(items, QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+        auto *memo = control<QPlainTextEdit>("Mem_Log");
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!memo->isReadOnly());
+        auto *image = control<QLabel>("Img_Sign");
+        QCOMPARE(image->alignment(), Qt::AlignCenter);
+        QVERIFY(!image->hasScaledContents());
+        QVERIFY(image->pixmap().isNull());
+    }
+
+    void resizeMovesOnlyAlignedControls() {
+        window_->resize(800, 400);
+        QTRY_COMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 800, 319));
+        QCOMPARE(control<QFrame>("Panel9")->width(), 520);
+        QCOMPARE(control<QFrame>("Panel8")->geometry(), QRect(521, 1, 278, 317));
+        QCOMPARE(control<QPushButton>("Btn_SignReq")->geometry(), QRect(522, 32, 119, 23));
+    }
+
+    void focusStartsOnSignRequestAndCycles() {
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("Btn_SignReq"));
+        const QStringList cycle = {"Com_ComPort", "Btn_SignPadInit", "Edit_SaleAmt", "Mem_Log", "Btn_SignReq"};
+        for (const QString &next : cycle) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            // The combo box's edit line stands for the combo box.
+            if (qobject_cast<QComboBox *>(focus->parentWidget())) focus = focus->parentWidget();
+            QCOMPARE(focus->objectName(), next);
+        }
+        for (const char *name : {"Panel26", "Panel27", "Panel28", "Panel1", "Panel5", "Img_Sign"})
+            QCOMPARE(control<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+    }
+
+    void startUpInitialisesOnceOnPort3() {
+        QCOMPARE(InitPorts(), QStringList{"3"});
+        QVERIFY(closer_->boxes.isEmpty());
+
+        // Another window of the program, then back: no second initialisation.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        // A failure box closed over the window: not again either.
+        fake::Script(-1);
+        control<QPushButton>("Btn_SignPadInit")->click();
+        QTRY_COMPARE(closer_->boxes.size(), 1);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("초기화 오류!!\n기타오류!"));
+    }
+
+    void initButtonUsesThePortAsItStands_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("emptied") << "" << "1";
+        QTest::newRow("by hand") << "12" << "12";
+        QTest::newRow("item") << "7" << "7";
+    }
+
+    void initButtonUsesThePortAsItStands() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        control<QComboBox>("Com_ComPort")->setEditText(typed);
+        control<QPushButton>("Btn_SignPadInit")->click();
+        QCOMPARE(InitPorts(), QStringList({"3", sent}));
+        QCOMPARE(closer_->boxes.size(), 1);
+        const Box box = closer_->boxes[0];
+        QCOMPARE(box.text, QStringLiteral("초기화 성공"));
+        QCOMPARE(box.title, QStringLiteral("ui_tests")); // the executable's name
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, 1);
+    }
+
+    void successfulRequestReplacesMemoAndShowsPicture() {
+        QDir().mkdir(QStringLiteral("SignData"));
+        QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
+        control<QPlainTextEdit>("Mem_Log")->setPlainText(QStringLiteral("earlier\nlines"));
+        control<QLineEdit>("Edit_SaleAmt")->setText(QStringLiteral("2500"));
+        fake::Script(0, std::string("\xB1\xDD\xBE\xD7:2500\r\nSIGN", 15)); // "금액:2500" CR LF "SIGN"
+        control<QPushButton>("Btn_SignReq")->click();
+
+        QCOMPARE(fake::Calls().back().request.substr(0, 5), std::string("2500\x1C"));
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("금액:2500\nSIGN\n"));
+        const QPixmap shown = control<QLabel>("Img_Sign")->pixmap();
+        QCOMPARE(shown.size(), QSize(40, 20));
+        QCOMPARE(shown.toImage().pixelColor(5, 10), QColor(Qt::black));
+        QVERIFY(closer_->boxes.isEmpty());
+    }
+
+    void cancelledRequestLeavesMemoAndPicture() {
+        control<QPlainTextEdit>("Mem_Log")->setPlainText(QStringLiteral("kept"));
+        control<QLabel>("Img_Sign")->setPixmap(QPixmap::fromImage(TestPicture()));
+        const qint64 picture = control<QLabel>("Img_Sign")->pixmap().cacheKey();
+        fake::Script(1);
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("서명이 취소되었습니다!!"));
+        QCOMPARE(closer_->boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
+    }
+
+    void unreadableBitmapIsReported_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("not a bitmap") << QByteArray("GIF89a not a bitmap at all") << true;
+        QByteArray truncated;
+        {
+            QBuffer buffer(&truncated);
+            buffer.open(QIODevice::WriteOnly);
+            TestPicture().save(&buffer, "BMP");
+        }
+        QTest::newRow("truncated") << truncated.left(30) << true;
+    }
+
+    void unreadableBitmapIsReported() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QDir().mkdir(QStringLiteral("SignData"));
+        if (exists) {
+            QFile file(BitmapPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        control<QLabel>("Img_Sign")->setPixmap(QPixmap::fromImage(TestPicture()));
+        const qint64 picture = control<QLabel>("Img_Sign")->pixmap().cacheKey();
+        fake::Script(0, std::string("NEW\0", 4));
+        control<QPushButton>("Btn_SignReq")->click();
+
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(closer_->boxes[0].buttons, 1);
+        QVERIFY2(closer_->boxes[0].text.startsWith(BitmapPath() + QStringLiteral(": ")), qPrintable(closer_->boxes[0].text));
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("NEW\n"));
+        QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
+        // The program goes on: the next request works.
+        QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY(control<QLabel>("Img_Sign")->pixmap().cacheKey() != picture);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
