@@ -19,9 +19,19 @@ bool HasControlCharacter(const std::string &text) {
     });
 }
 
+bool IsAscii(const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Encodes the operator's text, refusing what would not reach the pad as typed.
 RecordFault EncodeInput(const std::string &utf8, std::string &cp949) {
     if (HasControlCharacter(utf8)) return RecordFault::ControlCharacter;
+    // ASCII is the same in code page 949; the converter is not even loaded
+    // for it, which keeps it off the program's start-up.
+    if (IsAscii(utf8)) {
+        cp949 = utf8;
+        return RecordFault::None;
+    }
     if (!Utf8ToCp949(utf8, cp949)) return RecordFault::Unencodable;
     return RecordFault::None;
 }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SignPadTest in a real X server (Xvfb): start-up against the stand-in, a
+# click on "서명요청" through the X server, the signature in the picture
+# area; then the same with another library in the stand-in's place, which
+# must see one start-up initialisation on port 3 and the request's bytes.
+# usage: real_window_test.sh SIGNPADTEST FAKE_LIBRARY_DIR ARTIFACT_DIR
+set -u
+app=$1
+fakelib=$2
+artifacts=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../scripts/xvfb.sh
+. "$here/../scripts/xvfb.sh"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+app_pid=
+finish() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap finish EXIT
+passes=0
+failures=0
+expect() {
+    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+title="ZELK 사인패드 테스트 프로그램"
+# Dark pixels inside a rectangle of the window (client coordinates).
+dark_pixels() { # shot x y w h
+    convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -colorspace Gray -threshold 50% -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+image_area=(522 107 121 138)
+memo_area=(3 104 500 16)
+
+start_xvfb || exit 1
+
+run_app() {
+    ( cd "$work" && exec "$@" "$app" ) >"$work/app.log" 2>&1 &
+    app_pid=$!
+    eval "$(wait_for_window "$title")" || return 1
+    sleep 0.5 # start-up initialisation and first paint
+}
+
+# 1. The stand-in pad.
+run_app env
+expect "the window appears" $?
+import -window root "$artifacts/real_window_before.png"
+expect "the picture area starts empty" "$([ "$(dark_pixels "$artifacts/real_window_before.png" "${image_area[@]}")" = 0 ]; echo $?)"
+xdotool mousemove $((X + 581)) $((Y + 64)) click 1
+for _ in $(seq 50); do
+    sleep 0.1
+    import -window root "$artifacts/real_window.png"
+    [ "$(dark_pixels "$artifacts/real_window.png" "${image_area[@]}")" -gt 100 ] && break
+done
+expect "the picture area shows the signature" "$([ "$(dark_pixels "$artifacts/real_window.png" "${image_area[@]}")" -gt 100 ]; echo $?)"
+expect "the memo shows the sign data" "$([ "$(dark_pixels "$artifacts/real_window.png" "${memo_area[@]}")" -gt 20 ]; echo $?)"
+expect "the bitmap was written" "$([ -s "$work/SignData/서명이미지.bmp" ]; echo $?)"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
+
+# 2. Another library with the same name and entry points.
+rm -rf "$work/SignData"
+run_app env LD_LIBRARY_PATH="$fakelib" ZELKPOS_FAKE_LOG="$work/calls"
+mapfile -t calls < "$work/calls"
+expect "start-up initialises once on port 3" \
+    "$([ ${#calls[@]} = 1 ] && [[ "${calls[0]}" == "trans 240 30 1C 30 1C 38 30 30 32 1C "*" 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
+xdotool mousemove $((X + 581)) $((Y + 64)) click 1
+for _ in $(seq 50); do
+    sleep 0.1
+    [ "$(wc -l < "$work/calls")" -ge 4 ] && break
+done
+mapfile -t calls < "$work/calls"
+expect "the click sends keys, path and the signature record" \
+    "$([ ${#calls[@]} = 4 ] && [ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ] && [[ "${calls[3]}" == "trans 232 31 30 30 34 1C BC AD "*" 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE "*" C5 B0 5D FF" ]]; echo $?)"
+# This library wrote no bitmap: the error box names the file.
+sleep 0.5
+import -window root "$artifacts/real_window_no_bitmap.png"
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]
