@@ -16,12 +16,13 @@ work=$(mktemp -d)
 app_pid=
 finish() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ "$failures" = 0 ] || { echo "--- the program's output:"; cat "$work/app.log"; }
     stop_xvfb
     rm -rf "$work"
 }
-trap finish EXIT
 passes=0
 failures=0
+trap finish EXIT
 expect() {
     if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
 }
@@ -36,6 +37,7 @@ image_area=(522 107 121 138)
 memo_area=(3 104 500 16)
 
 start_xvfb || exit 1
+echo "virtual display $DISPLAY"
 
 run_app() {
     ( cd "$work" && exec "$@" "$app" ) >"$work/app.log" 2>&1 &
@@ -45,8 +47,13 @@ run_app() {
 }
 
 # 1. The stand-in pad.
-run_app env
-expect "the window appears" $?
+give_up() {
+    expect "$1" 1
+    echo "$passes passed, $failures failed"
+    exit 1
+}
+
+run_app env || give_up "the window appears"
 import -window root "$artifacts/real_window_before.png"
 expect "the picture area starts empty" "$([ "$(dark_pixels "$artifacts/real_window_before.png" "${image_area[@]}")" = 0 ]; echo $?)"
 xdotool mousemove $((X + 581)) $((Y + 64)) click 1
@@ -62,7 +69,7 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
 
 # 2. Another library with the same name and entry points.
 rm -rf "$work/SignData"
-run_app env LD_LIBRARY_PATH="$fakelib" ZELKPOS_FAKE_LOG="$work/calls"
+run_app env LD_LIBRARY_PATH="$fakelib" ZELKPOS_FAKE_LOG="$work/calls" || give_up "the window appears with the other library"
 mapfile -t calls < "$work/calls"
 expect "start-up initialises once on port 3" \
     "$([ ${#calls[@]} = 1 ] && [[ "${calls[0]}" == "trans 240 30 1C 30 1C 38 30 30 32 1C "*" 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
