@@ -2,11 +2,11 @@
 
 #include "MessageBox.h"
 #include "MessageBoxes.h"
+#include "SignBitmap.h"
 #include "USignPad.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -50,10 +50,10 @@ void TFMain::ShowData(const QString &Data) {
     Mem_Log->setPlainText(text + QLatin1Char('\n'));
 
     const QString path = QString::fromStdString(signpad::SignBitmapPath());
-    QImageReader reader(path, "bmp");
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = ui::ReadSignBitmap(path, &error);
     if (picture.isNull()) {
-        ui::ReportError(this, QStringLiteral("%1: %2").arg(path, reader.errorString()));
+        ui::ReportError(this, QStringLiteral("%1: %2").arg(path, error));
         return;
     }
     Img_Sign->setPixmap(QPixmap::fromImage(picture));

@@ -298,7 +298,8 @@ private slots:
             buffer.open(QIODevice::WriteOnly);
             TestPicture().save(&buffer, "BMP");
         }
-        QTest::newRow("truncated") << truncated.left(30) << true;
+        QTest::newRow("truncated header") << truncated.left(30) << true;
+        QTest::newRow("truncated rows") << truncated.left(truncated.size() - 7) << true;
     }
 
     void unreadableBitmapIsReported() {
