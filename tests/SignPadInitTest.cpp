@@ -27,6 +27,20 @@ TEST_F(SignPadInitTest, EmptyPortSendsPortOne) {
     EXPECT_EQ(area.substr(area.find('\xFF') + 1 - tail.size(), tail.size()), tail);
 }
 
+TEST_F(SignPadInitTest, PortOfAThousandCharactersIsSentAsTyped) {
+    const std::string port(1000, '7');
+    EXPECT_TRUE(signpad::SignPadInit(port));
+    ASSERT_EQ(fake::Calls().size(), 1u);
+    const std::string &area = fake::Calls()[0].request;
+    EXPECT_NE(area.find("\x1C" + port + "0576000000000\xFF"), std::string::npos);
+    // A thousand Korean syllables are 2000 bytes: too long for the area.
+    std::string korean;
+    for (int i = 0; i < 1000; ++i) korean += "삼";
+    EXPECT_FALSE(signpad::SignPadInit(korean));
+    EXPECT_EQ(fake::Calls().size(), 1u);
+    EXPECT_EQ(messages_.size(), 1u);
+}
+
 struct ResultCase {
     int32_t result;
     bool ok;

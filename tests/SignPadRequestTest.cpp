@@ -56,12 +56,11 @@ TEST_F(SignPadRequestTest, PlainFileNamedSignDataStopsBeforeAnyCall) {
 }
 
 TEST_F(SignPadRequestTest, UnwritableCurrentDirectoryStopsBeforeAnyCall) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may create directories anywhere";
-    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    // No one may make a directory in /proc, root included.
+    ASSERT_EQ(chdir("/proc"), 0);
     EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
-    chmod(dir_.c_str(), 0700);
     EXPECT_TRUE(fake::Calls().empty());
-    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_, std::vector<std::string>{"ERR: 디렉토리 생성실패 [/proc/SignData]"});
 }
 
 TEST_F(SignPadRequestTest, RemovedCurrentDirectoryStopsBeforeAnyCall) {
@@ -122,7 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Replies, SignReplyTest,
         ReplyCase{"FirstByteNul", std::string("\0tail", 5), ""},
         ReplyCase{"Korean", std::string("\xB1\xDD\xBE\xD7:1004\xBF\xF8\r\nline 2\0rest", 22), "금액:1004원\r\nline 2"},
         ReplyCase{"NoNulFillsArea", std::string(2048, 'S'), std::string(2048, 'S')},
-        ReplyCase{"NotText", std::string("\x80\xFF\x01" "A\0", 5), "\xEF\xBF\xBD\xEF\xBF\xBD\x01" "A"}),
+        ReplyCase{"NotText", std::string("\x80\xFF\x01" "A\0", 5), "\xEF\xBF\xBD\xEF\xBF\xBD\x01" "A"},
+        // A whole area of bytes that are never text in code page 949.
+        ReplyCase{"AreaOfNonText", std::string(2048, '\xFF'), [] {
+                      std::string s;
+                      for (int i = 0; i < 2048; ++i) s += "\xEF\xBF\xBD";
+                      return s;
+                  }()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SignPadRequestTest, RefusedAmountsNeverReachTheLibraryOrTheDisk) {

@@ -21,6 +21,11 @@ std::vector<Call> &MutableCalls() {
     return calls;
 }
 
+std::function<void()> &During() {
+    static std::function<void()> action;
+    return action;
+}
+
 std::deque<Answer> &Answers() {
     static std::deque<Answer> answers;
     return answers;
@@ -63,6 +68,11 @@ void Record(Call call) {
 void Reset() {
     MutableCalls().clear();
     Answers().clear();
+    During() = nullptr;
+}
+
+void DuringTransaction(std::function<void()> action) {
+    During() = std::move(action);
 }
 
 const std::vector<Call> &Calls() {
@@ -85,6 +95,7 @@ ZELKPOS_API int32_t ZELKPOS_CALL ZELK_POS_TRANS(int32_t code, const char *reques
     // signature request's is worth recording.
     if (code == POS_SIGN) call.replyOnEntry.assign(reply, POS_BUF_SIZE);
     fake::Record(std::move(call));
+    if (const auto &during = fake::During()) during();
 
     if (fake::Answers().empty()) return 0;
     const fake::Answer answer = fake::Answers().front();

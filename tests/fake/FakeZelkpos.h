@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,5 +31,9 @@ const std::vector<Call> &Calls();
 // bytes copied into the reply area (at most the area's size). Without a
 // script a transaction returns 0 and leaves the reply area alone.
 void Script(int32_t result, std::optional<std::string> reply = std::nullopt);
+
+// Runs inside every later transaction, while the caller waits for it (as a
+// pad does while the customer signs); empty to stop.
+void DuringTransaction(std::function<void()> action);
 
 } // namespace fake

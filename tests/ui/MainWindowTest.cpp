@@ -286,6 +286,28 @@ private slots:
         QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
     }
 
+    // The library call blocks the one thread, so a click made meanwhile
+    // waits in the queue and becomes a request of its own afterwards.
+    void secondClickDuringARequestWaitsItsTurn() {
+        QDir().mkdir(QStringLiteral("SignData"));
+        QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
+        int depth = 0, deepest = 0, requests = 0;
+        auto *button = control<QPushButton>("Btn_SignReq");
+        fake::DuringTransaction([&] {
+            deepest = std::max(deepest, ++depth);
+            if (++requests == 1) QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+            --depth;
+        });
+        fake::Script(0, std::string("FIRST\0", 6));
+        fake::Script(0, std::string("SECOND\0", 7));
+        button->click();
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("FIRST\n"));
+        QTRY_COMPARE(requests, 2);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("SECOND\n"));
+        QVERIFY(closer_->boxes.isEmpty());
+    }
+
     void unreadableBitmapIsReported_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<bool>("exists");
