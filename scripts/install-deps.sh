@@ -3,7 +3,8 @@
 # through sudo). Does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev
-          xvfb xauth xdotool imagemagick x11-utils fonts-nanum)
+          xvfb xauth xdotool imagemagick x11-utils fonts-nanum
+          clang libclang-rt-14-dev valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
