@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSystem.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // "30 1C FF" -> the bytes.
@@ -39,28 +41,53 @@ inline std::string Area(const std::string &record) {
     return area;
 }
 
-// A fresh current directory and the message box captured.
+namespace fs = std::filesystem;
+
+// UTF-8 text <-> a path, on every platform.
+inline fs::path Utf8Path(const std::string &utf8) {
+    return fs::u8path(utf8);
+}
+
+inline std::string Utf8(const fs::path &path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+inline void SetEnv(const char *name, const char *value) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+// A fresh current directory, with Korean in its name, and the message box
+// captured.
 class WorkDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/signpad-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char *previous = getcwd(nullptr, 0);
-        previous_ = previous;
-        std::free(previous);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        static int count = 0;
+        previous_ = fs::current_path();
+        const fs::path dir = fs::temp_directory_path() /
+            Utf8Path("signpad-테스트-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++count));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        dir_ = Utf8(fs::current_path());
         signpad::SetMessageBox([this](const std::string &text) { messages_.push_back(text); });
     }
 
     void TearDown() override {
         signpad::SetMessageBox(nullptr);
-        ASSERT_EQ(chdir(previous_.c_str()), 0);
-        std::filesystem::remove_all(dir_);
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(Utf8Path(dir_), ignored);
     }
 
-    std::string dir_;
-    std::string previous_;
+    // Where the link puts the signature directory.
+    std::string signDir() const { return dir_ + signpad::kPathSeparator + "SignData"; }
+
+    std::string dir_; // UTF-8
+    fs::path previous_;
     std::vector<std::string> messages_;
 };
 

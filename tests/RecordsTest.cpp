@@ -134,9 +134,11 @@ TEST(Codepage, DecodesReplyTextAndReplacesWhatDoesNotDecode) {
         {"", ""},
         {"abc 123", "abc 123"},
         {"\xBC\xAD\xB8\xED\x8C\x63", "서명똠"},
-        {"\x80" "a", "\xEF\xBF\xBD" "a"},
+        {"\xFF" "a", "\xEF\xBF\xBD" "a"},
+        {"\xBC\x20", "\xEF\xBF\xBD "}, // a lead byte without its trail byte
         {"a\xFF\xFF", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"ab\xBC", "ab\xEF\xBF\xBD"}, // the area ends inside a character
+        // 0x80 alone is left out: Windows decodes it as U+0080, glibc does not.
     };
     for (const auto &c : cases) EXPECT_EQ(signpad::Cp949ToUtf8(c.cp949.data(), c.cp949.size()), c.utf8) << ToHex(c.cp949);
 }

@@ -5,13 +5,14 @@
 
 #include <climits>
 #include <fstream>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
 class SignPadRequestTest : public LinkTest {
 protected:
-    std::string signDir() const { return dir_ + "/SignData"; }
     std::string signData_ = "earlier";
 };
 
@@ -25,7 +26,14 @@ TEST_F(SignPadRequestTest, KeysPathThenTransactionWithClearedAreas) {
     EXPECT_EQ(calls[0].entry, fake::Entry::SetKey);
     EXPECT_EQ(calls[0].keys, (std::array<int32_t, 3>{13, 27, 8}));
     EXPECT_EQ(calls[1].entry, fake::Entry::SetPath);
+    // In the system's ANSI code page on Windows: the directory's Korean as
+    // code page 949 bytes ("테스트").
+#ifdef _WIN32
+    EXPECT_NE(calls[1].path.find("signpad-\xC5\xD7\xBD\xBA\xC6\xAE-"), std::string::npos) << calls[1].path;
+    EXPECT_EQ(calls[1].path.substr(calls[1].path.size() - 9), "\\SignData");
+#else
     EXPECT_EQ(calls[1].path, signDir());
+#endif
     EXPECT_EQ(calls[2].entry, fake::Entry::Trans);
     EXPECT_EQ(calls[2].code, 232);
     EXPECT_EQ(calls[2].request, Area(signpad::BuildSignRecord("1004").bytes));
@@ -34,27 +42,27 @@ TEST_F(SignPadRequestTest, KeysPathThenTransactionWithClearedAreas) {
 }
 
 TEST_F(SignPadRequestTest, CreatesTheDirectoryOnceAndSendsKeysAndPathEveryTime) {
+    EXPECT_EQ(signpad::SignDataDir(), signDir());
     EXPECT_TRUE(signpad::SignPadRequest("1", signData_));
-    struct stat st {};
-    ASSERT_EQ(stat(signDir().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(fs::is_directory(Utf8Path(signDir())));
     // A file the library left there survives: the directory is not made anew.
-    std::ofstream(signDir() + "/left-over") << "x";
+    std::ofstream(Utf8Path(signDir()) / "left-over") << "x";
     EXPECT_TRUE(signpad::SignPadRequest("2", signData_));
-    EXPECT_EQ(stat((signDir() + "/left-over").c_str(), &st), 0);
+    EXPECT_TRUE(fs::exists(Utf8Path(signDir()) / "left-over"));
     EXPECT_EQ(fake::Calls().size(), 6u);
     EXPECT_EQ(fake::Calls()[3].entry, fake::Entry::SetKey);
-    EXPECT_EQ(fake::Calls()[4].path, signDir());
+    EXPECT_EQ(fake::Calls()[4].path, fake::Calls()[1].path);
 }
 
 TEST_F(SignPadRequestTest, PlainFileNamedSignDataStopsBeforeAnyCall) {
-    std::ofstream(signDir()) << "not a directory";
+    std::ofstream(Utf8Path(signDir())) << "not a directory";
     EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
     EXPECT_TRUE(fake::Calls().empty());
     EXPECT_EQ(messages_, std::vector<std::string>{"ERR: 디렉토리 생성실패 [" + signDir() + "]"});
     EXPECT_EQ(signData_, "earlier");
 }
 
+#ifndef _WIN32
 TEST_F(SignPadRequestTest, UnwritableCurrentDirectoryStopsBeforeAnyCall) {
     // No one may make a directory in /proc, root included.
     ASSERT_EQ(chdir("/proc"), 0);
@@ -68,9 +76,9 @@ TEST_F(SignPadRequestTest, RemovedCurrentDirectoryStopsBeforeAnyCall) {
     EXPECT_FALSE(signpad::SignPadRequest("1004", signData_));
     EXPECT_TRUE(fake::Calls().empty());
     EXPECT_EQ(messages_, std::vector<std::string>{"ERR: 디렉토리 생성실패 [SignData]"});
-    struct stat st {};
-    EXPECT_NE(stat("/SignData", &st), 0);
+    EXPECT_FALSE(fs::exists("/SignData"));
 }
+#endif
 
 struct ResultCase {
     int32_t result;
@@ -121,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, SignReplyTest,
         ReplyCase{"FirstByteNul", std::string("\0tail", 5), ""},
         ReplyCase{"Korean", std::string("\xB1\xDD\xBE\xD7:1004\xBF\xF8\r\nline 2\0rest", 22), "금액:1004원\r\nline 2"},
         ReplyCase{"NoNulFillsArea", std::string(2048, 'S'), std::string(2048, 'S')},
-        ReplyCase{"NotText", std::string("\x80\xFF\x01" "A\0", 5), "\xEF\xBF\xBD\xEF\xBF\xBD\x01" "A"},
+        ReplyCase{"NotText", std::string("\xFE\xFF\x01" "A\0", 5), "\xEF\xBF\xBD\xEF\xBF\xBD\x01" "A"},
         // A whole area of bytes that are never text in code page 949.
         ReplyCase{"AreaOfNonText", std::string(2048, '\xFF'), [] {
                       std::string s;
@@ -140,8 +148,7 @@ TEST_F(SignPadRequestTest, RefusedAmountsNeverReachTheLibraryOrTheDisk) {
     }
     EXPECT_TRUE(fake::Calls().empty());
     EXPECT_EQ(signData_, "earlier");
-    struct stat st {};
-    EXPECT_NE(stat(signDir().c_str(), &st), 0);
+    EXPECT_FALSE(fs::exists(Utf8Path(signDir())));
 }
 
 TEST_F(SignPadRequestTest, AmountOf990BytesIsSentWhole) {

@@ -27,7 +27,7 @@ uint32_t Le(const std::string &b, std::size_t at, int bytes) {
 
 // Reads a 24-bit BMP as any viewer would: headers, then bottom-up rows.
 BmpInfo ReadBmp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     BmpInfo info;
     if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || Le(b, 2, 4) != b.size()) return info;
@@ -82,7 +82,6 @@ TEST_F(StandInTest, MalformedRecordsAreRefused) {
         EXPECT_LT(ZELK_POS_TRANS(POS_INIT, request, reply), 0) << record;
     }
     ASSERT_TRUE(signpad::SignPadInit("3"));
-    CallPosSetPath(dir_.c_str());
     const char *signs[] = {"1004\x1C" "x\x1C" "y\xFF", "1004\xFF", "1004"};
     for (const char *record : signs) {
         std::snprintf(request, sizeof request, "%s", record);
@@ -99,8 +98,8 @@ TEST_F(StandInTest, NonNumericPortIsRefusedByThePad) {
 }
 
 TEST_F(StandInTest, ScriptedResultsComeInOrderThenThePadSigns) {
-    setenv("ZELKPOS_INIT_RESULTS", "-1,5", 1);
-    setenv("ZELKPOS_SIGN_RESULTS", "1,2,x,0", 1);
+    SetEnv("ZELKPOS_INIT_RESULTS", "-1,5");
+    SetEnv("ZELKPOS_SIGN_RESULTS", "1,2,x,0");
     EXPECT_FALSE(signpad::SignPadInit("3"));
     EXPECT_TRUE(signpad::SignPadInit("3"));  // 5: success, but the pad was not set up
     std::string signData;

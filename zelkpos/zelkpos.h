@@ -16,13 +16,13 @@
 #  define ZELKPOS_CALL
 #endif
 
-#if defined(ZELKPOS_STATIC)
-#  define ZELKPOS_API
-#elif defined(_WIN32)
+/* Callers link through the import library without dllimport, so that a
+ * test can put a static fake in the library's place. */
+#if defined(_WIN32)
 #  if defined(ZELKPOS_BUILDING)
 #    define ZELKPOS_API __declspec(dllexport)
 #  else
-#    define ZELKPOS_API __declspec(dllimport)
+#    define ZELKPOS_API
 #  endif
 #else
 #  define ZELKPOS_API __attribute__((visibility("default")))

@@ -1,5 +1,6 @@
 // signpad: the sign pad link from a console, for headless tills, scripted
 // checks and installers. Messages go to standard error in the window's words.
+#include "Arguments.h"
 #include "MessageBox.h"
 #include "PosRecords.h"
 #include "USignPad.h"
@@ -80,7 +81,7 @@ int Sign(const std::string &port, const std::string &amount) {
 
 int main(int argc, char **argv) {
     signpad::SetMessageBox(ShowOnConsole);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
     const std::size_t n = args.size();
     if (n == 0) return Usage();
     const std::string &command = args[0];

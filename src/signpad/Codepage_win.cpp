@@ -42,9 +42,24 @@ bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
 }
 
 std::string Cp949ToUtf8(const char *data, std::size_t size) {
-    // Without MB_ERR_INVALID_CHARS, Windows turns undecodable bytes into U+FFFD.
+    // One character at a time, so that a byte that does not decode becomes
+    // U+FFFD (the converter's own fallback would be '?' or a private-use
+    // character) and the rest still decodes.
     std::wstring wide;
-    if (!Widen(kCp949, 0, data, size, wide) || wide.empty()) return {};
+    for (std::size_t i = 0; i < size;) {
+        const bool lead = IsDBCSLeadByteEx(kCp949, static_cast<BYTE>(data[i])) != 0;
+        const int length = lead && i + 1 < size ? 2 : 1;
+        wchar_t out[2];
+        const int n = MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, data + i, length, out, 2);
+        if (n > 0) {
+            wide.append(out, static_cast<std::size_t>(n));
+            i += static_cast<std::size_t>(length);
+        } else {
+            wide += L'\uFFFD';
+            i += 1; // the byte that does not start a character
+        }
+    }
+    if (wide.empty()) return {};
     const int len = static_cast<int>(wide.size());
     const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), len, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Windows builds, here: installs MinGW-w64 and wine when missing, builds the
+# link, the stand-in zelkpos.dll, signpad.exe and the link's tests for 64-bit
+# and 32-bit Windows, checks the 32-bit DLL's exports, and runs the 64-bit
+# tests under wine with the Korean ANSI code page (949).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 locales googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Wine takes the ANSI code page from the locale, which must exist.
+if ! locale -a | grep -qi '^ko_KR.utf-\?8$'; then
+  $sudo sed -i 's/^# *\(ko_KR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ko_KR.UTF-8 UTF-8' /etc/locale.gen || echo 'ko_KR.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi
+
+for arch in x86_64 i686; do
+  tree=build-win-$arch
+  cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON >/dev/null
+  cmake --build "$tree" -j"$(nproc)"
+done
+
+# One wine prefix for the run, and one wine server kept for all the tests.
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d)
+export WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wineserver -p || true
+LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
+(cd build-win-i686 && ctest --output-on-failure)
+(cd build-win-x86_64 && ctest --output-on-failure)
