@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 soak=$PWD/build-soak/bin/signpad_soak
 cd "$work"
+export ZELKPOS_PAD=auto
 echo "== soak: $cycles cycles"
 "$soak" "$cycles"
 echo "== memcheck: $valgrind_cycles cycles"

@@ -6,7 +6,9 @@
 #include "RecordCheck.h"
 #include "Script.h"
 #include "Signature.h"
+#include "VirtualPadRun.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +32,43 @@ PadState &Pad() {
     return pad;
 }
 
+// ZELKPOS_PAD: "virtual" (a person signs on the virtual pad) or "auto" (the
+// pad signs by itself); by default virtual where a display is available.
+bool UseVirtualPad() {
+    const char *mode = std::getenv("ZELKPOS_PAD");
+    if (mode != nullptr && *mode != '\0') return std::string(mode) == "virtual";
+#ifdef _WIN32
+    return false;
+#else
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+#endif
+}
+
+// ZELKPOS_PAD_TIMEOUT: seconds the virtual pad waits for a key (120).
+int PadTimeoutSeconds() {
+    const char *text = std::getenv("ZELKPOS_PAD_TIMEOUT");
+    const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    return seconds > 0 && seconds <= 86400 ? static_cast<int>(seconds) : 120;
+}
+
+// The customer's signature: from a person at the virtual pad, or drawn by
+// the simulator. A result other than 0 ends the request.
+int32_t TakeSignature(const std::string &record, const std::string &amount, zelkpos_sim::Signature &signature) {
+    if (!UseVirtualPad()) {
+        signature = zelkpos_sim::SignFor(amount);
+        return 0;
+    }
+    const PadState &pad = Pad();
+    const auto answer = zelkpos_sim::RunVirtualPad(
+        {record, pad.port, {pad.keys[0], pad.keys[1], pad.keys[2]}, pad.signDir, PadTimeoutSeconds()});
+    if (!answer) return kNotConnected;
+    if (answer->result != 0) return answer->result;
+    signature = zelkpos_sim::SignatureOf(answer->strokes);
+    return 0;
+}
+
 int32_t Initialise(const char *request) {
     if (const auto scripted = zelkpos_sim::NextScriptedResult(zelkpos_sim::Transaction::Init)) return *scripted;
     const auto port = zelkpos_sim::CheckInitRecord(request);
@@ -46,7 +85,9 @@ int32_t Sign(const char *request, char *reply) {
     const auto amount = zelkpos_sim::CheckSignRecord(request);
     if (!amount) return kFormatError;
 
-    const zelkpos_sim::Signature signature = zelkpos_sim::SignFor(*amount);
+    zelkpos_sim::Signature signature;
+    if (const int32_t result = TakeSignature(std::string(request, std::strlen(request)), *amount, signature); result != 0)
+        return result;
     const std::string file = signature.picture.encode();
     if (!zelkpos_sim::WriteSignatureFile(Pad().signDir, file)) return kDeviceDataError;
 

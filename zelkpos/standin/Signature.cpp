@@ -23,17 +23,25 @@ Signature SignFor(const std::string &amount) {
     const double phase = (seed >> 8) % 628 / 100.0;
     const int points = 96;
 
-    Signature signature;
-    const Bitmap &picture = signature.picture;
+    const Bitmap picture(120, 60);
+    Stroke stroke;
     for (int i = 0; i <= points; ++i) {
         const double t = static_cast<double>(i) / points;
         const double turn = 2 * kPi * loops * t + phase;
         const double x = 10 + 96 * t + 7 * std::cos(turn);
         const double y = picture.height() / 2.0 - 17 * std::sin(turn) * (0.55 + 0.45 * std::sin(kPi * t));
-        signature.stroke.push_back({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
+        stroke.push_back({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
     }
-    for (std::size_t i = 1; i < signature.stroke.size(); ++i)
-        signature.picture.drawLine(signature.stroke[i - 1], signature.stroke[i]);
+    return SignatureOf({stroke});
+}
+
+Signature SignatureOf(std::vector<Stroke> strokes) {
+    Signature signature;
+    for (const Stroke &stroke : strokes) {
+        if (stroke.size() == 1) signature.picture.drawLine(stroke[0], stroke[0]);
+        for (std::size_t i = 1; i < stroke.size(); ++i) signature.picture.drawLine(stroke[i - 1], stroke[i]);
+    }
+    signature.strokes = std::move(strokes);
     return signature;
 }
 
@@ -47,9 +55,11 @@ uint32_t Crc32(const std::string &bytes) {
 }
 
 std::string SignData(const std::string &amount, const Signature &signature, const std::string &bmpFile) {
+    std::size_t points = 0;
+    for (const Stroke &stroke : signature.strokes) points += stroke.size();
     char details[96];
     std::snprintf(details, sizeof details, " SIGN %dx%d PTS=%zu CRC32=%08X", signature.picture.width(),
-                  signature.picture.height(), signature.stroke.size(), Crc32(bmpFile));
+                  signature.picture.height(), points, Crc32(bmpFile));
     return kAmountLabel + amount + kWon + details;
 }
 

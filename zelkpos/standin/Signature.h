@@ -8,13 +8,18 @@
 
 namespace zelkpos_sim {
 
+using Stroke = std::vector<Point>;
+
 struct Signature {
-    std::vector<Point> stroke;
+    std::vector<Stroke> strokes;
     Bitmap picture{120, 60};
 };
 
 // A hand-like stroke, different for each amount, drawn into the picture.
 Signature SignFor(const std::string &amount);
+
+// What a person drew on the virtual pad, drawn into the picture.
+Signature SignatureOf(std::vector<Stroke> strokes);
 
 // The sign data text (code page 949) tied to the signature: the amount, the
 // picture's size, the stroke's point count and the CRC-32 of the .bmp file.

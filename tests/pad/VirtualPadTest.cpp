@@ -1,0 +1,131 @@
+// The virtual pad driven with synthetic strokes and keys.
+#include "SignArea.h"
+#include "VirtualPad.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// "1004", the prompt and the legend, as the link sends them.
+const QByteArray kRecordHex =
+    "313030341CBCADB8EDC0BBC0D4B7C2C7CFBCBCBFE4B1DDBED73A202020202031303034BFF81C"
+    "C8AEC0CE3D5B454E544552C5B05D2CC3EBBCD23D5B455343C5B05D2CC1A4C1A43D5B4241434BC5B05DFF";
+
+PadSettings Settings(int timeoutMs = 60000) {
+    PadSettings settings;
+    settings.record = ParsePadRecord(kRecordHex);
+    settings.port = QStringLiteral("3");
+    settings.path = QStringLiteral("/tmp/SignData");
+    settings.timeoutMs = timeoutMs;
+    return settings;
+}
+
+void Draw(QWidget *area, const QList<QPoint> &points) {
+    QTest::mousePress(area, Qt::LeftButton, {}, points.first());
+    for (const QPoint &p : points.mid(1)) {
+        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    }
+    QTest::mouseRelease(area, Qt::LeftButton, {}, points.last());
+}
+
+} // namespace
+
+class VirtualPadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheRecordAsReceived() {
+        VirtualPad pad(Settings());
+        QCOMPARE(pad.findChild<QLabel *>("Prompt")->text(), QStringLiteral("서명을입력하세요금액:     1004원"));
+        QCOMPARE(pad.findChild<QLabel *>("Legend")->text(), QStringLiteral("확인=[ENTER키],취소=[ESC키],정정=[BACK키]"));
+        QCOMPARE(pad.findChild<QPushButton *>("ConfirmKey")->text(), QStringLiteral("확인=[ENTER키]"));
+        QCOMPARE(pad.findChild<QPushButton *>("CancelKey")->text(), QStringLiteral("취소=[ESC키]"));
+        QCOMPARE(pad.findChild<QPushButton *>("CorrectKey")->text(), QStringLiteral("정정=[BACK키]"));
+        auto *details = pad.findChild<QWidget *>("Details");
+        QVERIFY(!details->isVisibleTo(&pad)); // folded
+        const QString text = pad.findChild<QPlainTextEdit *>("Details")->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("31 30 30 34 1C BC AD")));
+        QVERIFY(text.contains(QStringLiteral("포트: 3")));
+        QVERIFY(text.contains(QStringLiteral("/tmp/SignData")));
+    }
+
+    void inkIsReportedWhereItWasDrawn() {
+        VirtualPad pad(Settings());
+        pad.show();
+        QSignalSpy finished(&pad, &VirtualPad::finished);
+        Draw(pad.signArea(), {{40, 40}, {120, 80}, {200, 120}});
+        Draw(pad.signArea(), {{400, 200}});
+        QTest::keyClick(&pad, Qt::Key_Return);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), VirtualPad::kConfirmed);
+        // Four pad pixels to a bitmap pixel.
+        QCOMPARE(pad.strokesText(), QStringLiteral("10,10 30,20 50,30\n100,50\n"));
+    }
+
+    void backspaceClearsAndEnterWithoutInkWaits() {
+        VirtualPad pad(Settings());
+        pad.show();
+        QSignalSpy finished(&pad, &VirtualPad::finished);
+        Draw(pad.signArea(), {{40, 40}, {200, 120}});
+        QTest::keyClick(&pad, Qt::Key_Backspace);
+        QVERIFY(!pad.signArea()->hasInk());
+        QTest::keyClick(&pad, Qt::Key_Return);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(pad.findChild<QLabel *>("Status")->text(), QStringLiteral("서명을 해 주세요"));
+        // The on-screen keys do the same.
+        Draw(pad.signArea(), {{10, 10}, {20, 20}});
+        pad.findChild<QPushButton *>("CorrectKey")->click();
+        QVERIFY(!pad.signArea()->hasInk());
+        pad.findChild<QPushButton *>("ConfirmKey")->click();
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void keysFollowTheCodesGiven() {
+        PadSettings settings = Settings();
+        settings.confirmKey = 'y';
+        settings.cancelKey = 'n';
+        VirtualPad pad(settings);
+        pad.show();
+        QSignalSpy finished(&pad, &VirtualPad::finished);
+        Draw(pad.signArea(), {{40, 40}, {200, 120}});
+        QTest::keyClick(&pad, Qt::Key_Return); // not the confirm key here
+        QCOMPARE(finished.size(), 0);
+        QTest::keyClick(&pad, Qt::Key_Y);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), VirtualPad::kConfirmed);
+    }
+
+    void cancelAndCloseGiveOne_data() {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    void cancelAndCloseGiveOne() {
+        QFETCH(bool, byClosing);
+        VirtualPad pad(Settings());
+        pad.show();
+        QSignalSpy finished(&pad, &VirtualPad::finished);
+        Draw(pad.signArea(), {{40, 40}, {200, 120}});
+        if (byClosing) pad.close();
+        else QTest::keyClick(&pad, Qt::Key_Escape);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), VirtualPad::kCancelled);
+    }
+
+    void noKeyWithinTheLimitGivesSeven() {
+        VirtualPad pad(Settings(50));
+        pad.show();
+        QSignalSpy finished(&pad, &VirtualPad::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished[0][0].toInt(), VirtualPad::kTimedOut);
+    }
+};
+
+QTEST_MAIN(VirtualPadTest)
+#include "VirtualPadTest.moc"

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The virtual pad end to end in a real X server (Xvfb), with input through the
+# X server (xdotool): a stroke drawn on the pad comes back as the bitmap where
+# it was drawn, Esc cancels, the time limit gives 7, a missing pad program 9;
+# and SignPadTest shows what was signed on its pad.
+# usage: virtual_pad_test.sh BIN_DIR ARTIFACT_DIR
+set -u
+bin=$1
+artifacts=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../scripts/xvfb.sh
+. "$here/../scripts/xvfb.sh"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+export ZELKPOS_PAD=virtual
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Qt's D-Bus and X libraries keep a few allocations to the end; not ours.
+export ASAN_OPTIONS=detect_leaks=0
+passes=0
+failures=0
+pids=()
+finish() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stop_xvfb
+    rm -rf "$work"
+}
+trap finish EXIT
+expect() {
+    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+pad_title="가상 서명패드"
+
+# The signing area: the pad window's pure white rectangle. Sets AX, AY.
+find_area() {
+    eval "$(wait_for_window "$pad_title")" || return 1
+    sleep 0.3
+    import -window root "$work/pad.png"
+    local box
+    box=$(convert "$work/pad.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fill black +opaque white \
+        -format "%@" info:)
+    # WxH+X+Y of the white area inside the window
+    AX=$((X + $(echo "$box" | sed 's/.*+\([0-9]*\)+[0-9]*$/\1/')))
+    AY=$((Y + $(echo "$box" | sed 's/.*+\([0-9]*\)$/\1/')))
+}
+
+# Drags through points given relative to the signing area.
+draw() {
+    xdotool mousemove $((AX + $1)) $((AY + $2)) mousedown 1
+    shift 2
+    while [ $# -ge 2 ]; do
+        sleep 0.03
+        xdotool mousemove $((AX + $1)) $((AY + $2))
+        shift 2
+    done
+    sleep 0.03
+    xdotool mouseup 1
+}
+
+# signpad sign in the background; its output in $work/out, $work/err, $work/rc.
+sign() {
+    rm -f "$work/rc"
+    ( cd "$work" && "$@" "$bin/signpad" sign 1004 >"$work/out" 2>"$work/err"; echo $? >"$work/rc" ) &
+    pids+=($!)
+}
+wait_done() {
+    for _ in $(seq 200); do [ -s "$work/rc" ] && return 0; sleep 0.05; done
+    return 1
+}
+pixel() { convert "$work/SignData/서명이미지.bmp" -format "%[fx:round(255*p{$1,$2}.r)]" info:; }
+
+start_xvfb || exit 1
+
+# 1. Sign: a stroke from (40,40) to (200,120) on the pad is (10,10)-(50,30) in the bitmap.
+sign env
+find_area
+expect "the pad shows" $?
+import -window root "$artifacts/virtual_pad.png"
+draw 40 40 80 60 120 80 160 100 200 120
+sleep 0.2
+import -window root "$artifacts/virtual_pad_signed.png"
+xdotool key Return
+wait_done
+expect "a confirmed signature returns the sign data" \
+    "$([ "$(cat "$work/rc")" = 0 ] && grep -q "^금액:1004원 SIGN 120x60 PTS=" "$work/out"; echo $?)"
+expect "the ink lies where it was drawn" \
+    "$([ "$(pixel 10 10)" -lt 128 ] && [ "$(pixel 30 20)" -lt 128 ] && [ "$(pixel 50 30)" -lt 128 ]; echo $?)"
+expect "and nowhere else" "$([ "$(pixel 100 50)" -gt 128 ] && [ "$(pixel 10 50)" -gt 128 ]; echo $?)"
+
+# 2. Esc cancels.
+sign env
+find_area
+xdotool key Escape
+wait_done
+expect "Esc cancels" "$([ "$(cat "$work/rc")" = 1 ] && [ "$(cat "$work/err")" = "서명이 취소되었습니다!!" ]; echo $?)"
+
+# 3. No key within the limit.
+sign env ZELKPOS_PAD_TIMEOUT=1
+wait_done
+expect "the time limit gives 7" "$(grep -q "Reading Time Out" "$work/err"; echo $?)"
+
+# 4. No pad program.
+sign env ZELKPOS_PAD_PROGRAM=/nonexistent/zelkpos-pad
+wait_done
+expect "a missing pad program gives 9" "$(grep -q "장치연결 안됨" "$work/err"; echo $?)"
+
+# 5. SignPadTest: "서명요청", sign on the pad, the picture in the window.
+( cd "$work" && exec "$bin/SignPadTest" ) >"$work/app.log" 2>&1 &
+pids+=($!)
+eval "$(wait_for_window "ZELK 사인패드 테스트 프로그램")"
+MX=$X MY=$Y
+sleep 0.5
+xdotool mousemove $((MX + 581)) $((MY + 64)) click 1
+find_area
+draw 60 60 120 120 180 60 240 120 300 60 360 120
+xdotool key Return
+for _ in $(seq 50); do
+    sleep 0.1
+    import -window root "$artifacts/virtual_pad_window.png"
+    dark=$(convert "$artifacts/virtual_pad_window.png" -crop "121x138+$((MX + 522))+$((MY + 107))" +repage \
+        -colorspace Gray -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:)
+    [ "$dark" -gt 50 ] && break
+done
+expect "the window shows what was signed on the pad" "$([ "$dark" -gt 50 ]; echo $?)"
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]
