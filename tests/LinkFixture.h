@@ -34,6 +34,11 @@ inline std::string ToHex(const std::string &bytes) {
     return out;
 }
 
+// A test name for a library result: "Result5", "Minus1".
+inline std::string ResultName(int64_t result) {
+    return (result < 0 ? "Minus" : "Result") + std::to_string(result < 0 ? -result : result);
+}
+
 // A request area as the library must receive it: the record, then zeros.
 inline std::string Area(const std::string &record) {
     std::string area = record;

@@ -41,10 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, ShowPosErrorTest,
         ErrorCase{15, "일반 가맹점에서 캐쉬백 거래 요청 시 에러"},
         ErrorCase{16, "기타오류!"},
         ErrorCase{INT32_MAX, "기타오류!"}),
-    [](const auto &info) {
-        const int64_t code = info.param.code;
-        return (code < 0 ? "Minus" : "Code") + std::to_string(code < 0 ? -code : code);
-    });
+    [](const auto &info) { return ResultName(info.param.code); });
 
 TEST_F(LinkTest, CancelShowsOnlyTheCancelText) {
     signpad::ShowPosError("서명오류!!", 1);

@@ -68,10 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Results, InitResultTest,
         ResultCase{-1, false, "초기화 오류!!\r\n기타오류!"},
         ResultCase{-9, false, "초기화 오류!!\r\n기타오류!"},
         ResultCase{INT32_MIN, false, "초기화 오류!!\r\n기타오류!"}),
-    [](const auto &info) {
-        const int64_t result = info.param.result;
-        return (result < 0 ? "Minus" : "Result") + std::to_string(result < 0 ? -result : result);
-    });
+    [](const auto &info) { return ResultName(info.param.result); });
 
 struct RefusalCase {
     const char *name;

@@ -103,10 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Results, SignResultTest,
         ResultCase{16, "서명오류!!\r\n기타오류!"},
         ResultCase{-1, "서명오류!!\r\n기타오류!"},
         ResultCase{INT32_MIN, "서명오류!!\r\n기타오류!"}),
-    [](const auto &info) {
-        const int64_t result = info.param.result;
-        return (result < 0 ? "Minus" : "Result") + std::to_string(result < 0 ? -result : result);
-    });
+    [](const auto &info) { return ResultName(info.param.result); });
 
 struct ReplyCase {
     const char *name;

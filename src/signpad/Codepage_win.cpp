@@ -1,28 +1,17 @@
 #include "Codepage.h"
 
-#include <windows.h>
+#include "WideText.h"
 
 namespace signpad {
 namespace {
 
 constexpr UINT kCp949 = 949;
 
-bool Widen(UINT codePage, DWORD flags, const char *data, std::size_t size, std::wstring &wide) {
-    if (size == 0) {
-        wide.clear();
-        return true;
-    }
-    const int n = MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), nullptr, 0);
-    if (n <= 0) return false;
-    wide.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), wide.data(), n) == n;
-}
-
 } // namespace
 
 bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
     std::wstring wide;
-    if (!Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8.size(), wide)) return false;
+    if (!Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide)) return false;
     if (wide.empty()) {
         cp949.clear();
         return true;
@@ -48,24 +37,17 @@ std::string Cp949ToUtf8(const char *data, std::size_t size) {
     std::wstring wide;
     for (std::size_t i = 0; i < size;) {
         const bool lead = IsDBCSLeadByteEx(kCp949, static_cast<BYTE>(data[i])) != 0;
-        const int length = lead && i + 1 < size ? 2 : 1;
-        wchar_t out[2];
-        const int n = MultiByteToWideChar(kCp949, MB_ERR_INVALID_CHARS, data + i, length, out, 2);
-        if (n > 0) {
-            wide.append(out, static_cast<std::size_t>(n));
-            i += static_cast<std::size_t>(length);
+        const std::size_t length = lead && i + 1 < size ? 2 : 1;
+        std::wstring one;
+        if (Widen(kCp949, MB_ERR_INVALID_CHARS, std::string_view(data + i, length), one)) {
+            wide += one;
+            i += length;
         } else {
             wide += L'\uFFFD';
             i += 1; // the byte that does not start a character
         }
     }
-    if (wide.empty()) return {};
-    const int len = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), len, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), len, out.data(), n, nullptr, nullptr);
-    return out;
+    return Narrow(CP_UTF8, wide);
 }
 
 } // namespace signpad

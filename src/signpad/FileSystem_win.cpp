@@ -1,26 +1,14 @@
 #include "FileSystem.h"
 
-#include <windows.h>
+#include "WideText.h"
 
 namespace signpad {
 namespace {
 
-std::wstring Widen(const std::string &utf8) {
-    if (utf8.empty()) return {};
-    const int len = static_cast<int>(utf8.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), len, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), len, wide.data(), n);
+std::wstring FromUtf8(const std::string &utf8) {
+    std::wstring wide;
+    Widen(CP_UTF8, 0, utf8, wide);
     return wide;
-}
-
-std::string Narrow(UINT codePage, const std::wstring &wide) {
-    if (wide.empty()) return {};
-    const int len = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(codePage, 0, wide.data(), len, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(codePage, 0, wide.data(), len, out.data(), n, nullptr, nullptr);
-    return out;
 }
 
 } // namespace
@@ -35,16 +23,16 @@ std::string CurrentDirectory() {
 }
 
 bool IsDirectory(const std::string &path) {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(FromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool MakeDirectory(const std::string &path) {
-    return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(FromUtf8(path).c_str(), nullptr) != 0;
 }
 
 std::string ToLibraryPath(const std::string &path) {
-    return Narrow(CP_ACP, Widen(path));
+    return Narrow(CP_ACP, FromUtf8(path));
 }
 
 } // namespace signpad

@@ -1,0 +1,18 @@
+// Windows text conversions between a code page and UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <windows.h>
+
+namespace signpad {
+
+// Bytes in a code page to UTF-16; false when they do not convert (with
+// MB_ERR_INVALID_CHARS among the flags).
+bool Widen(UINT codePage, DWORD flags, std::string_view bytes, std::wstring &wide);
+
+// UTF-16 to a code page, with the converter's own handling of what it
+// cannot express.
+std::string Narrow(UINT codePage, std::wstring_view wide);
+
+} // namespace signpad
