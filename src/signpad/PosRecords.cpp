@@ -36,11 +36,15 @@ RecordFault EncodeInput(const std::string &utf8, std::string &cp949) {
     return RecordFault::None;
 }
 
-// The system's own texts are all in code page 949.
-std::string Encode(const char *utf8) {
-    std::string out;
-    Utf8ToCp949(utf8, out);
-    return out;
+// The system's own texts; false only where the converter lacks code page 949,
+// and then nothing is sent rather than a record without its texts.
+bool AppendEncoded(std::string &record, std::initializer_list<const char *> texts) {
+    for (const char *text : texts) {
+        std::string bytes;
+        if (!Utf8ToCp949(text, bytes)) return false;
+        record += bytes;
+    }
+    return true;
 }
 
 void AppendFields(std::string &record, std::initializer_list<const char *> fields) {
@@ -120,13 +124,13 @@ PosRecord BuildSignRecord(const std::string &saleAmt) {
 
     std::string record = amount;
     record += kFieldSeparator;
-    record += Encode("서명을입력하세요");
-    record += Encode("금액:");
+    bool encoded = AppendEncoded(record, {"서명을입력하세요", "금액:"});
     record += padding;
     record += amount;
-    record += Encode("원");
+    encoded = encoded && AppendEncoded(record, {"원"});
     record += kFieldSeparator;
-    record += Encode("확인=[ENTER키],취소=[ESC키],정정=[BACK키]");
+    encoded = encoded && AppendEncoded(record, {"확인=[ENTER키],취소=[ESC키],정정=[BACK키]"});
+    if (!encoded) return Refused(RecordFault::Unencodable);
     return Finish(std::move(record));
 }
 

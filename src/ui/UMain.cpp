@@ -20,6 +20,10 @@ TFMain::TFMain(QWidget *parent) : QWidget(parent) {
     connect(Btn_SignPadInit, &QPushButton::clicked, this, &TFMain::Btn_SignPadInitClick);
 }
 
+TFMain::~TFMain() {
+    signpad::SetMessageBox(nullptr); // the boxes belong to this window
+}
+
 bool TFMain::event(QEvent *e) {
     const bool handled = QWidget::event(e);
     if (e->type() == QEvent::WindowActivate && !activatedOnce_) {

@@ -17,6 +17,7 @@ class TFMain : public QWidget {
 
 public:
     explicit TFMain(QWidget *parent = nullptr);
+    ~TFMain() override;
 
     // Controls, in the order the window description declares them.
     QFrame *Panel26;
