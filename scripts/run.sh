@@ -19,7 +19,7 @@ start_xvfb
 build/bin/SignPadTest &
 app=$!
 trap 'kill $app 2>/dev/null; stop_xvfb' EXIT
-eval "$(wait_for_window "ZELK 사인패드 테스트 프로그램")"
+wait_for_window "ZELK 사인패드 테스트 프로그램" || { echo "SignPadTest did not show its window." >&2; exit 1; }
 sleep 1 # start-up initialises the pad
 mkdir -p build/screenshots
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" build/screenshots/SignPadTest.png

@@ -5,7 +5,9 @@ start_xvfb() {
     local fifo n
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    # -noreset: the server stays as it is when its last client leaves, so the
+    # next program does not meet it in the middle of a reset.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     read -r -t 10 n <"$fifo" || n=
     rm -f "$fifo"
@@ -21,13 +23,14 @@ stop_xvfb() {
     XVFB_PID=
 }
 
-# Waits for the program's window and prints its geometry as shell variables.
+# Waits (up to 10 s) for a window with this title; sets X, Y, WIDTH and
+# HEIGHT to its geometry. Fails when it does not appear.
 wait_for_window() {
-    local title=$1 id
+    local title=$1 id geometry
     for _ in $(seq 200); do
         id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            xdotool getwindowgeometry --shell "$id"
+        if [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id"); then
+            eval "$geometry"
             return 0
         fi
         sleep 0.05

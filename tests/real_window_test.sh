@@ -42,7 +42,7 @@ echo "virtual display $DISPLAY"
 run_app() {
     ( cd "$work" && exec "$@" "$app" ) >"$work/app.log" 2>&1 &
     app_pid=$!
-    eval "$(wait_for_window "$title")" || return 1
+    wait_for_window "$title" || return 1
     sleep 0.5 # start-up initialisation and first paint
 }
 

@@ -33,7 +33,7 @@ pad_title="가상 서명패드"
 
 # The signing area: the pad window's pure white rectangle. Sets AX, AY.
 find_area() {
-    eval "$(wait_for_window "$pad_title")" || return 1
+    wait_for_window "$pad_title" || return 1
     sleep 0.3
     import -window root "$work/pad.png"
     local box
@@ -72,9 +72,14 @@ pixel() { convert "$work/SignData/서명이미지.bmp" -format "%[fx:round(255*p
 start_xvfb || exit 1
 
 # 1. Sign: a stroke from (40,40) to (200,120) on the pad is (10,10)-(50,30) in the bitmap.
+give_up() {
+    expect "$1" 1
+    echo "$passes passed, $failures failed"
+    exit 1
+}
+
 sign env
-find_area
-expect "the pad shows" $?
+find_area || give_up "the pad shows"
 import -window root "$artifacts/virtual_pad.png"
 draw 40 40 80 60 120 80 160 100 200 120
 sleep 0.2
@@ -89,7 +94,7 @@ expect "and nowhere else" "$([ "$(pixel 100 50)" -gt 128 ] && [ "$(pixel 10 50)"
 
 # 2. Esc cancels.
 sign env
-find_area
+find_area || give_up "the pad shows again"
 xdotool key Escape
 wait_done
 expect "Esc cancels" "$([ "$(cat "$work/rc")" = 1 ] && [ "$(cat "$work/err")" = "서명이 취소되었습니다!!" ]; echo $?)"
@@ -107,11 +112,11 @@ expect "a missing pad program gives 9" "$(grep -q "장치연결 안됨" "$work/e
 # 5. SignPadTest: "서명요청", sign on the pad, the picture in the window.
 ( cd "$work" && exec "$bin/SignPadTest" ) >"$work/app.log" 2>&1 &
 pids+=($!)
-eval "$(wait_for_window "ZELK 사인패드 테스트 프로그램")"
+wait_for_window "ZELK 사인패드 테스트 프로그램" || give_up "SignPadTest shows its window"
 MX=$X MY=$Y
 sleep 0.5
 xdotool mousemove $((MX + 581)) $((MY + 64)) click 1
-find_area
+find_area || give_up "서명요청 opens the pad"
 draw 60 60 120 120 180 60 240 120 300 60 360 120
 xdotool key Return
 for _ in $(seq 50); do
