@@ -6,15 +6,11 @@
 set -u
 signpad=$1
 fakelib=$2
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-passes=0
-
-expect() { # name, condition result
-    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
 
 sign_1004="31 30 30 34 1C BC AD B8 ED C0 BB C0 D4 B7 C2 C7 CF BC BC BF E4 B1 DD BE D7 3A 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE C0 CE 3D 5B 45 4E 54 45 52 C5 B0 5D 2C C3 EB BC D2 3D 5B 45 53 43 C5 B0 5D 2C C1 A4 C1 A4 3D 5B 42 41 43 4B C5 B0 5D FF"
 
@@ -60,5 +56,4 @@ expect "initialisation bytes" "$([ "${calls[0]:0:10}" = "trans 240 " ] && [ "$ma
 expect "keys, then path" "$([ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ]; echo $?)"
 expect "signature bytes" "$([ "${calls[3]}" = "trans 232 $sign_1004" ]; echo $?)"
 
-echo "$passes passed, $failures failed"
-[ $failures = 0 ]
+report

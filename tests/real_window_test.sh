@@ -11,6 +11,8 @@ artifacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../scripts/xvfb.sh
 . "$here/../scripts/xvfb.sh"
+# shellcheck source=checks.sh
+. "$here/checks.sh"
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 app_pid=
@@ -20,21 +22,9 @@ finish() {
     stop_xvfb
     rm -rf "$work"
 }
-passes=0
-failures=0
 trap finish EXIT
-expect() {
-    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
 
 title="ZELK 사인패드 테스트 프로그램"
-# Dark pixels inside a rectangle of the window (client coordinates).
-dark_pixels() { # shot x y w h
-    convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -colorspace Gray -threshold 50% -negate \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-image_area=(522 107 121 138)
-memo_area=(3 104 500 16)
 
 start_xvfb || exit 1
 echo "virtual display $DISPLAY"
@@ -47,23 +37,17 @@ run_app() {
 }
 
 # 1. The stand-in pad.
-give_up() {
-    expect "$1" 1
-    echo "$passes passed, $failures failed"
-    exit 1
-}
-
 run_app env || give_up "the window appears"
 import -window root "$artifacts/real_window_before.png"
-expect "the picture area starts empty" "$([ "$(dark_pixels "$artifacts/real_window_before.png" "${image_area[@]}")" = 0 ]; echo $?)"
+expect "the picture area starts empty" "$([ "$(picture_dark_pixels "$artifacts/real_window_before.png" "$X" "$Y")" = 0 ]; echo $?)"
 xdotool mousemove $((X + 581)) $((Y + 64)) click 1
 for _ in $(seq 50); do
     sleep 0.1
     import -window root "$artifacts/real_window.png"
-    [ "$(dark_pixels "$artifacts/real_window.png" "${image_area[@]}")" -gt 100 ] && break
+    [ "$(picture_dark_pixels "$artifacts/real_window.png" "$X" "$Y")" -gt 100 ] && break
 done
-expect "the picture area shows the signature" "$([ "$(dark_pixels "$artifacts/real_window.png" "${image_area[@]}")" -gt 100 ]; echo $?)"
-expect "the memo shows the sign data" "$([ "$(dark_pixels "$artifacts/real_window.png" "${memo_area[@]}")" -gt 20 ]; echo $?)"
+expect "the picture area shows the signature" "$([ "$(picture_dark_pixels "$artifacts/real_window.png" "$X" "$Y")" -gt 100 ]; echo $?)"
+expect "the memo shows the sign data" "$([ "$(dark_pixels "$artifacts/real_window.png" $((X + 3)) $((Y + 104)) 500 16)" -gt 20 ]; echo $?)"
 expect "the bitmap was written" "$([ -s "$work/SignData/서명이미지.bmp" ]; echo $?)"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=
 
@@ -85,5 +69,4 @@ expect "the click sends keys, path and the signature record" \
 sleep 0.5
 import -window root "$artifacts/real_window_no_bitmap.png"
 
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+report

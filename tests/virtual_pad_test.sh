@@ -10,6 +10,8 @@ artifacts=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../scripts/xvfb.sh
 . "$here/../scripts/xvfb.sh"
+# shellcheck source=checks.sh
+. "$here/checks.sh"
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 export ZELKPOS_PAD=virtual
@@ -17,8 +19,6 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Qt's D-Bus and X libraries keep a few allocations to the end; not ours.
 export ASAN_OPTIONS=detect_leaks=0
-passes=0
-failures=0
 pids=()
 finish() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -26,9 +26,6 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-expect() {
-    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
 pad_title="가상 서명패드"
 
 # The signing area: the pad window's pure white rectangle. Sets AX, AY.
@@ -72,12 +69,6 @@ pixel() { convert "$work/SignData/서명이미지.bmp" -format "%[fx:round(255*p
 start_xvfb || exit 1
 
 # 1. Sign: a stroke from (40,40) to (200,120) on the pad is (10,10)-(50,30) in the bitmap.
-give_up() {
-    expect "$1" 1
-    echo "$passes passed, $failures failed"
-    exit 1
-}
-
 sign env
 find_area || give_up "the pad shows"
 import -window root "$artifacts/virtual_pad.png"
@@ -122,11 +113,9 @@ xdotool key Return
 for _ in $(seq 50); do
     sleep 0.1
     import -window root "$artifacts/virtual_pad_window.png"
-    dark=$(convert "$artifacts/virtual_pad_window.png" -crop "121x138+$((MX + 522))+$((MY + 107))" +repage \
-        -colorspace Gray -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info:)
+    dark=$(picture_dark_pixels "$artifacts/virtual_pad_window.png" "$MX" "$MY")
     [ "$dark" -gt 50 ] && break
 done
 expect "the window shows what was signed on the pad" "$([ "$dark" -gt 50 ]; echo $?)"
 
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+report

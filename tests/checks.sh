@@ -1,0 +1,34 @@
+# Sourced by the shell tests: counted checks, the closing line, and what
+# the screenshots show.
+passes=0
+failures=0
+
+# expect NAME STATUS: the check held when STATUS is 0.
+expect() {
+    if [ "$2" = 0 ]; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+# The closing line; fails when a check did.
+report() {
+    echo "$passes passed, $failures failed"
+    [ "$failures" = 0 ]
+}
+
+# A check that the rest cannot do without: fail it and stop.
+give_up() {
+    expect "$1" 1
+    report
+    exit 1
+}
+
+# dark_pixels SCREENSHOT X Y WIDTH HEIGHT: how many pixels of that rectangle
+# (screen coordinates) are dark.
+dark_pixels() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 50% -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Dark pixels in SignPadTest's picture area, its window at (X0, Y0).
+picture_dark_pixels() { # SCREENSHOT X0 Y0
+    dark_pixels "$1" $(($2 + 522)) $(($3 + 107)) 121 138
+}
