@@ -32,24 +32,27 @@ PadState &Pad() {
     return pad;
 }
 
+// A setting of the stand-in; empty when it is not set.
+std::string Setting(const char *name) {
+    const char *value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 // ZELKPOS_PAD: "virtual" (a person signs on the virtual pad) or "auto" (the
 // pad signs by itself); by default virtual where a display is available.
 bool UseVirtualPad() {
-    const char *mode = std::getenv("ZELKPOS_PAD");
-    if (mode != nullptr && *mode != '\0') return std::string(mode) == "virtual";
+    const std::string mode = Setting("ZELKPOS_PAD");
+    if (!mode.empty()) return mode == "virtual";
 #ifdef _WIN32
     return false;
 #else
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+    return !Setting("DISPLAY").empty() || !Setting("WAYLAND_DISPLAY").empty();
 #endif
 }
 
 // ZELKPOS_PAD_TIMEOUT: seconds the virtual pad waits for a key (120).
 int PadTimeoutSeconds() {
-    const char *text = std::getenv("ZELKPOS_PAD_TIMEOUT");
-    const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    const long seconds = std::strtol(Setting("ZELKPOS_PAD_TIMEOUT").c_str(), nullptr, 10);
     return seconds > 0 && seconds <= 86400 ? static_cast<int>(seconds) : 120;
 }
 
