@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <fstream>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -53,6 +55,26 @@ TEST_F(SignPadRequestTest, CreatesTheDirectoryOnceAndSendsKeysAndPathEveryTime) 
     EXPECT_EQ(fake::Calls()[3].entry, fake::Entry::SetKey);
     EXPECT_EQ(fake::Calls()[4].path, fake::Calls()[1].path);
 }
+
+#ifdef _WIN32
+// A folder name that code page 949 cannot express (Thai): the library is
+// told the directory's short name, which leads to the same folder, and
+// never a path with '?' in it.
+TEST_F(SignPadRequestTest, PathOutsideTheAnsiCodePageGoesAsItsShortForm) {
+    const fs::path thai = Utf8Path(dir_) / Utf8Path("\u0E44\u0E17\u0E22");
+    fs::create_directory(thai);
+    fs::current_path(thai);
+    EXPECT_TRUE(signpad::SignPadRequest("1004", signData_)) << (messages_.empty() ? "" : messages_[0]);
+    ASSERT_EQ(fake::Calls().size(), 3u);
+    const std::string told = fake::Calls()[1].path;
+    EXPECT_EQ(told.find('?'), std::string::npos) << told;
+    std::wstring wide(told.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, told.data(), static_cast<int>(told.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+    EXPECT_TRUE(fs::equivalent(fs::path(wide), thai / "SignData")) << told;
+}
+#endif
 
 TEST_F(SignPadRequestTest, PlainFileNamedSignDataStopsBeforeAnyCall) {
     std::ofstream(Utf8Path(signDir())) << "not a directory";

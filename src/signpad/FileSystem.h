@@ -22,7 +22,10 @@ bool IsDirectory(const std::string &path);
 bool MakeDirectory(const std::string &path);
 
 // The path as the library expects it: in the system's ANSI code page on
-// Windows, unchanged elsewhere.
-std::string ToLibraryPath(const std::string &path);
+// Windows, unchanged elsewhere. A Windows path that the code page cannot
+// express exactly is given in its short (8.3) form; where that cannot be
+// expressed either, the result is false and reason says why (the library
+// would otherwise be told another folder, with '?' in its name).
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason);
 
 } // namespace signpad

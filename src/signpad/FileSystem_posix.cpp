@@ -25,8 +25,9 @@ bool MakeDirectory(const std::string &path) {
     return mkdir(path.c_str(), 0777) == 0;
 }
 
-std::string ToLibraryPath(const std::string &path) {
-    return path;
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &) {
+    libraryPath = path;
+    return true;
 }
 
 } // namespace signpad

@@ -31,8 +31,21 @@ bool MakeDirectory(const std::string &path) {
     return CreateDirectoryW(FromUtf8(path).c_str(), nullptr) != 0;
 }
 
-std::string ToLibraryPath(const std::string &path) {
-    return Narrow(CP_ACP, FromUtf8(path));
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason) {
+    const std::wstring wide = FromUtf8(path);
+    if (NarrowExactly(CP_ACP, wide, libraryPath)) return true;
+
+    const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    std::wstring shortPath(n, L'\0');
+    const DWORD len = n ? GetShortPathNameW(wide.c_str(), shortPath.data(), n) : 0;
+    if (len == 0 || len >= n) {
+        reason = "시스템 코드 페이지로 나타낼 수 없는 경로이고, 짧은 이름을 얻을 수 없습니다";
+        return false;
+    }
+    shortPath.resize(len);
+    if (NarrowExactly(CP_ACP, shortPath, libraryPath)) return true;
+    reason = "시스템 코드 페이지로 나타낼 수 없는 경로이고, 짧은 이름도 없습니다";
+    return false;
 }
 
 } // namespace signpad

@@ -70,8 +70,14 @@ bool SignPadRequest(const std::string &saleAmt, std::string &signData) {
         return false;
     }
 
+    std::string libraryDir, reason;
+    if (!ToLibraryPath(dir, libraryDir, reason)) {
+        ShowMessage("ERR: 디렉토리 생성실패 [" + dir + "]\r\n" + reason);
+        return false;
+    }
+
     CallPosSetKey(kConfirmKey, kCancelKey, kCorrectKey);
-    CallPosSetPath(ToLibraryPath(dir).c_str());
+    CallPosSetPath(libraryDir.c_str());
 
     PosArea request;
     PosArea reply{};

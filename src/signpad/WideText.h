@@ -15,4 +15,8 @@ bool Widen(UINT codePage, DWORD flags, std::string_view bytes, std::wstring &wid
 // cannot express.
 std::string Narrow(UINT codePage, std::wstring_view wide);
 
+// UTF-16 to a code page without best fit; false when a character has no
+// form there (the converter would put its default character instead).
+bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out);
+
 } // namespace signpad

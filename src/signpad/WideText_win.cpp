@@ -22,4 +22,20 @@ std::string Narrow(UINT codePage, std::wstring_view wide) {
     return out;
 }
 
+bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out) {
+    out.clear();
+    if (wide.empty()) return true;
+    const int size = static_cast<int>(wide.size());
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                      nullptr, 0, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    out.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n,
+                        nullptr, &usedDefault);
+    // The bytes must read back as the same path: no character was swapped.
+    std::wstring back;
+    return !usedDefault && Widen(codePage, MB_ERR_INVALID_CHARS, out, back) && back == wide;
+}
+
 } // namespace signpad
