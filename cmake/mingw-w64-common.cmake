@@ -7,7 +7,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# One self-contained .exe: no MinGW runtime DLLs to carry to the till.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# One self-contained .exe: no MinGW runtime DLLs to carry to the till. With
+# Qt (whose DLLs use the shared runtime) the programs share it too, so one
+# C++ runtime is in the process; the deployment carries its DLLs.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SIGNPAD_SHARED_RUNTIME)
+if(NOT SIGNPAD_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()
 set(CMAKE_DLLTOOL ${_triple}-dlltool)

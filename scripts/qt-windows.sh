@@ -47,7 +47,10 @@ qt_version() {
 key_of() {
   printf '%s\n%s\n' "${options[*]}" "$toolchain_text" | sha256sum | cut -c1-12
 }
-cache_root=${SIGNPAD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/signpad/qt-windows}
+# In the account's own home as the system knows it, so that a run with
+# another HOME (CI, sudo) finds the same cache.
+home=$(getent passwd "$(id -u)" | cut -d: -f6)
+cache_root=${SIGNPAD_QT_CACHE:-${home:-$HOME}/.cache/signpad/qt-windows}
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

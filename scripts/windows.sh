@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Windows builds, here: installs MinGW-w64 and wine when missing, builds the
-# link, the stand-in zelkpos.dll, signpad.exe and the link's tests for 64-bit
-# and 32-bit Windows, checks the 32-bit DLL's exports, and runs the 64-bit
-# tests under wine with the Korean ANSI code page (949).
+# Windows builds, here: installs MinGW-w64, wine and NSIS when missing,
+# builds the link, the stand-in zelkpos.dll, signpad.exe and the link's
+# tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's exports, and
+# runs the 64-bit tests under wine with the Korean ANSI code page (949).
+# Where Qt for Windows is in its cache (scripts/qt-windows.sh ARCH), the
+# same build also makes the window SignPadTest.exe, its program folder and
+# installer, and tests them: under wine for 64-bit, by their contents for
+# 32-bit (this machine cannot run 32-bit programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 locales googletest)
+packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 locales googletest nsis p7zip-full
+          xvfb xauth xdotool imagemagick fonts-nanum)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -24,11 +29,23 @@ if ! locale -a | grep -qi '^ko_KR.utf-\?8$'; then
   $sudo locale-gen >/dev/null
 fi
 
+trees=()
 for arch in x86_64 i686; do
-  tree=build-win-$arch
-  cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
-      -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON >/dev/null
+  if qt=$(bash scripts/qt-windows.sh --prefix "$arch"); then
+    tree=build-win-$arch-qt
+    # Qt's own toolchain file finds its Windows build and chains to ours.
+    cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" -DSIGNPAD_SHARED_RUNTIME=ON \
+        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON >/dev/null
+  else
+    echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
+    echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 40 minutes on two cores)." >&2
+    tree=build-win-$arch
+    cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON >/dev/null
+  fi
   cmake --build "$tree" -j"$(nproc)"
+  trees+=("$tree")
 done
 
 # One wine prefix for the run, and one wine server kept for all the tests.
@@ -38,5 +55,6 @@ export WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineserver -p || true
 LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
-(cd build-win-i686 && ctest --output-on-failure)
-(cd build-win-x86_64 && ctest --output-on-failure)
+for tree in "${trees[@]}"; do
+  (cd "$tree" && ctest --output-on-failure)
+done

@@ -1,0 +1,53 @@
+# The Windows program folder: `cmake --install` puts SignPadTest.exe, the
+# console programs, zelkpos.dll, Qt's platform and style plugins and exactly
+# the DLLs they need into <prefix>/bin. CMake works the DLLs out from the
+# binaries' imports (objdump); a DLL found nowhere must be Windows' own.
+
+# The MinGW runtime DLLs (libstdc++, libgcc, winpthread) live beside the
+# cross-compiler; Qt's beside Qt.
+set(signpad_runtime_dirs)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
+    get_filename_component(dir "${found}" DIRECTORY)
+    list(APPEND signpad_runtime_dirs "${dir}")
+  endif()
+endforeach()
+get_target_property(signpad_qtcore_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+if(NOT signpad_qtcore_dll)
+  get_target_property(signpad_qtcore_dll Qt6::Core IMPORTED_LOCATION)
+endif()
+get_filename_component(signpad_qt_bin "${signpad_qtcore_dll}" DIRECTORY)
+list(APPEND signpad_runtime_dirs "${signpad_qt_bin}")
+list(REMOVE_DUPLICATES signpad_runtime_dirs)
+
+# The tests find the same DLLs under wine through WINEPATH (Z: is /).
+set(signpad_wine_path)
+foreach(dir ${signpad_runtime_dirs})
+  string(REPLACE "/" "\\\\" dos "${dir}")
+  list(APPEND signpad_wine_path "Z:${dos}")
+endforeach()
+list(JOIN signpad_wine_path "\\;" signpad_wine_path)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=${signpad_wine_path}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION bin/platforms)
+if(TARGET Qt6::QWindowsVistaStylePlugin)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION bin/styles)
+endif()
+
+# Windows' own DLLs are those MinGW has an import library for (libuser32.a
+# ...), and the API sets; our runtime DLLs are never counted among them.
+set(signpad_system_lib_dir "${CMAKE_FIND_ROOT_PATH}")
+list(GET signpad_system_lib_dir 0 signpad_system_lib_dir)
+install(CODE "
+  set(SIGNPAD_DIRECTORIES \"${signpad_runtime_dirs}\")
+  set(SIGNPAD_SYSTEM_LIB_DIR \"${signpad_system_lib_dir}/lib\")
+  set(SIGNPAD_OBJDUMP \"${CMAKE_OBJDUMP}\")
+  set(SIGNPAD_FOLDER \"\${CMAKE_INSTALL_PREFIX}/bin\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake\")
+  signpad_deploy_dependencies()
+")

@@ -1,0 +1,41 @@
+# A deployed Windows program folder, checked without running it: every
+# program is of the build's machine type, imports the three entry points
+# from zelkpos.dll by their undecorated names, and finds every DLL it needs
+# (recursively) in the folder or among Windows' own.
+#   cmake -DFOLDER=... -DOBJDUMP=... -DSYSTEM_LIB_DIR=... -DPOINTER_SIZE=4|8 -P CheckWindowsFolder.cmake
+if(POINTER_SIZE EQUAL 4)
+  set(format "pe-i386")
+else()
+  set(format "pe-x86-64")
+endif()
+foreach(name SignPadTest.exe signpad.exe zelkpos.dll platforms/qwindows.dll)
+  if(NOT EXISTS "${FOLDER}/${name}")
+    message(FATAL_ERROR "${FOLDER}: ${name} is missing")
+  endif()
+endforeach()
+file(GLOB_RECURSE binaries "${FOLDER}/*.exe" "${FOLDER}/*.dll")
+foreach(file ${binaries})
+  execute_process(COMMAND ${OBJDUMP} -f "${file}" OUTPUT_VARIABLE head RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT head MATCHES "file format ${format}")
+    message(FATAL_ERROR "${file} is not ${format}")
+  endif()
+endforeach()
+message(STATUS "every program and DLL is ${format}")
+
+foreach(program SignPadTest.exe signpad.exe)
+  execute_process(COMMAND ${OBJDUMP} -p "${FOLDER}/${program}" OUTPUT_VARIABLE dump)
+  string(REGEX MATCH "DLL Name: zelkpos.dll[^\n]*\n([^D]|D[^L])*" imports "${dump}")
+  foreach(entry ZELK_POS_TRANS CallPosSetKey CallPosSetPath)
+    if(NOT imports MATCHES "[ \t]${entry}\n")
+      message(FATAL_ERROR "${program} does not import ${entry} undecorated from zelkpos.dll")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "the programs import the three entry points from zelkpos.dll undecorated")
+
+set(SIGNPAD_FOLDER "${FOLDER}")
+set(SIGNPAD_SYSTEM_LIB_DIR "${SYSTEM_LIB_DIR}")
+set(SIGNPAD_OBJDUMP "${OBJDUMP}")
+set(SIGNPAD_DIRECTORIES "")
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/WindowsDependencies.cmake)
+signpad_deploy_dependencies()
