@@ -9,7 +9,13 @@
 ; FILES defines the macros InstallFiles and UninstallFiles (made by
 ; scripts/windows-installer.sh from the folder).
 
-Unicode true
+; The installer is of the program's own architecture: a 64-bit one for the
+; 64-bit program, a 32-bit one for the 32-bit program.
+!if ${ARCH} == "x86_64"
+  Target amd64-unicode
+!else
+  Target x86-unicode
+!endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
