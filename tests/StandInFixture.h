@@ -25,6 +25,16 @@ inline void UnsetEnv(const char *name) {
 #endif
 }
 
+// A path (UTF-8) in the environment, as the library reads it: in the ANSI
+// code page on Windows.
+inline void SetEnvPath(const char *name, const std::string &utf8Path) {
+#ifdef _WIN32
+    _wputenv_s(Utf8Path(name).wstring().c_str(), Utf8Path(utf8Path).wstring().c_str());
+#else
+    SetEnv(name, utf8Path.c_str());
+#endif
+}
+
 inline std::string ReadFile(const std::string &utf8Path) {
     std::ifstream in(Utf8Path(utf8Path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -71,7 +71,7 @@ std::vector<std::string> Lines(const std::string &text) {
 
 TEST_F(StandInTest, TraceShowsEveryCallAndNoInstallationValue) {
     const std::string trace = dir_ + "/trace.log";
-    SetEnv("ZELKPOS_TRACE", trace.c_str());
+    SetEnvPath("ZELKPOS_TRACE", trace);
     std::string reply(POS_BUF_SIZE, '\x55'); // the initialisation's reply area is not cleared by the link
     const std::string init = Area(InitRecord("3"));
     ASSERT_EQ(ZELK_POS_TRANS(POS_INIT, init.data(), reply.data()), 0);
@@ -144,7 +144,7 @@ class HostileTraceTest : public StandInTest, public ::testing::WithParamInterfac
 TEST_P(HostileTraceTest, IsRefusedOnceAndTheCallsGoOn) {
     const std::string trace = dir_ + "/trace.log";
     GetParam().plant(trace, dir_);
-    SetEnv("ZELKPOS_TRACE", trace.c_str());
+    SetEnvPath("ZELKPOS_TRACE", trace);
     alarm(30); // a call that waits for a reader of a FIFO ends the test here
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(signpad::SignPadInit("3"));
@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileTrace{"DanglingLink", [](const std::string &path, const std::string &dir) {
                          std::ofstream(dir + "/target") << "untouched";
                          ASSERT_EQ(symlink((dir + "/dangling").c_str(), path.c_str()), 0);
+                     }},
+        HostileTrace{"HardLink", [](const std::string &path, const std::string &dir) {
+                         std::ofstream(dir + "/target") << "untouched";
+                         ASSERT_EQ(link((dir + "/target").c_str(), path.c_str()), 0);
                      }},
         HostileTrace{"Fifo", [](const std::string &path, const std::string &dir) {
                          std::ofstream(dir + "/target") << "untouched";

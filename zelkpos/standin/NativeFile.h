@@ -18,9 +18,9 @@ bool ReplaceSignatureFile(const std::string &dir, const std::string &bytes);
 bool RemoveSignatureFile(const std::string &dir);
 
 // Appends text to the regular file at path in one write, creating it for
-// its owner only. A link as the last part of the path, or a file that is
-// not a regular one (a FIFO, a device), is refused without waiting. On
-// failure returns the reason.
+// its owner only. A link as the last part of the path, a file with another
+// name elsewhere, or a file that is not a regular one (a FIFO, a device),
+// is refused without waiting. On failure returns the reason.
 bool AppendToFile(const std::string &path, const std::string &text, std::string &reason);
 
 // The time now in UTC, "2026-01-31T09:05:07.123Z".

@@ -71,6 +71,7 @@ bool AppendToFile(const std::string &path, const std::string &text, std::string 
     bool ok = false;
     if (fstat(fd, &info) != 0) reason = std::strerror(errno);
     else if (!S_ISREG(info.st_mode)) reason = "not a regular file";
+    else if (info.st_nlink != 1) reason = "a file with more than one name"; // a hard link planted there
     else if (!(ok = WriteAll(fd, text))) reason = std::strerror(errno);
     close(fd);
     return ok;

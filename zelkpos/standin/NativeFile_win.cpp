@@ -87,6 +87,8 @@ bool AppendToFile(const std::string &path, const std::string &text, std::string 
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
         reason = "not a regular file";
+    else if (info.nNumberOfLinks != 1)
+        reason = "a file with more than one name"; // a hard link planted there
     else if (!(ok = WriteAll(file, text)))
         reason = Reason(GetLastError());
     CloseHandle(file);
