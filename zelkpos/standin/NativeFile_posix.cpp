@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 namespace zelkpos_sim {
 namespace {
@@ -29,12 +28,15 @@ bool WriteAll(int fd, const std::string &bytes) {
 
 // A new file of our own in dir: O_EXCL, so nothing that stands there already is opened.
 int CreateTemporary(const std::string &dir, std::string &path) {
+    // The name need not be secret: O_EXCL makes it ours, and a name taken
+    // already is passed over.
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
         char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", static_cast<long>(getpid()), counter++,
-                      static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08lx.tmp", static_cast<long>(getpid()), counter++,
+                      static_cast<unsigned long>(now.tv_nsec));
         path = dir + "/" + kSignatureName + suffix;
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

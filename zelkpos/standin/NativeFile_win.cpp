@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <random>
 
 namespace zelkpos_sim {
 namespace {
@@ -38,12 +37,14 @@ bool WriteAll(HANDLE file, const std::string &bytes) {
 
 // A new file of our own in dir: CREATE_NEW, so nothing that stands there already is opened.
 HANDLE CreateTemporary(const std::wstring &dir, std::wstring &path) {
+    // The name need not be secret: CREATE_NEW makes it ours, and a name
+    // taken already is passed over.
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         wchar_t suffix[64];
-        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lu.%u.%08x.tmp",
-                      static_cast<unsigned long>(GetCurrentProcessId()), counter++, static_cast<unsigned>(random()));
+        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%lu.%u.%08lx.tmp",
+                      static_cast<unsigned long>(GetCurrentProcessId()), counter++,
+                      static_cast<unsigned long>(GetTickCount()));
         path = dir + kSignatureName + suffix;
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
