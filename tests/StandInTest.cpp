@@ -1,49 +1,12 @@
 // The link against the stand-in library, as the programs use it. Each test
 // runs in a process of its own (the pad's state lives as long as the process).
-#include "LinkFixture.h"
+#include "StandInFixture.h"
 
-#include "USignPad.h"
-#include "zelkpos.h"
-
-#include <cstdint>
+#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-struct BmpInfo {
-    bool ok = false;
-    int32_t width = 0, height = 0;
-    int bitsPerPixel = 0;
-    int inkedPixels = 0;
-};
-
-uint32_t Le(const std::string &b, std::size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-// Reads a 24-bit BMP as any viewer would: headers, then bottom-up rows.
-BmpInfo ReadBmp(const std::string &path) {
-    std::ifstream in(Utf8Path(path), std::ios::binary);
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    BmpInfo info;
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || Le(b, 2, 4) != b.size()) return info;
-    info.width = static_cast<int32_t>(Le(b, 18, 4));
-    info.height = static_cast<int32_t>(Le(b, 22, 4));
-    info.bitsPerPixel = static_cast<int>(Le(b, 28, 2));
-    const std::size_t offset = Le(b, 10, 4), stride = (static_cast<std::size_t>(info.width) * 3 + 3) & ~std::size_t{3};
-    if (info.bitsPerPixel != 24 || offset + stride * static_cast<std::size_t>(info.height) > b.size()) return info;
-    for (int y = 0; y < info.height; ++y)
-        for (int x = 0; x < info.width; ++x)
-            if (static_cast<unsigned char>(b[offset + y * stride + x * 3]) < 0x80) ++info.inkedPixels;
-    info.ok = true;
-    return info;
-}
-
-using StandInTest = WorkDirTest;
 
 TEST_F(StandInTest, InitThenSignBringsSignDataAndAReadableBitmap) {
     ASSERT_TRUE(signpad::SignPadInit("3"));
@@ -99,17 +62,86 @@ TEST_F(StandInTest, NonNumericPortIsRefusedByThePad) {
 
 TEST_F(StandInTest, ScriptedResultsComeInOrderThenThePadSigns) {
     SetEnv("ZELKPOS_INIT_RESULTS", "-1,5");
-    SetEnv("ZELKPOS_SIGN_RESULTS", "1,2,x,0");
+    SetEnv("ZELKPOS_SIGN_RESULTS", "1,2");
     EXPECT_FALSE(signpad::SignPadInit("3"));
-    EXPECT_TRUE(signpad::SignPadInit("3"));  // 5: success, but the pad was not set up
     std::string signData;
     EXPECT_FALSE(signpad::SignPadRequest("1004", signData));
     EXPECT_FALSE(signpad::SignPadRequest("1004", signData));
-    EXPECT_FALSE(signpad::SignPadRequest("1004", signData)); // "x": as unscripted, not initialised
-    EXPECT_TRUE(signpad::SignPadInit("3"));
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData)); // unscripted: -1 left the pad uninitialised
+    EXPECT_TRUE(signpad::SignPadInit("3"));                  // 5: success, and the pad is initialised
     EXPECT_TRUE(signpad::SignPadRequest("1004", signData));
     EXPECT_EQ(messages_, (std::vector<std::string>{"초기화 오류!!\r\n기타오류!", "서명이 취소되었습니다!!",
                                                    "서명오류!!\r\n전용선 연결 안됨", "서명오류!!\r\n장치연결 안됨"}));
+}
+
+TEST_F(StandInTest, ScriptedZeroInitialisesThePadEvenForAPortItWouldRefuse) {
+    SetEnv("ZELKPOS_INIT_RESULTS", "0");
+    EXPECT_TRUE(signpad::SignPadInit("COM3"));
+    std::string signData;
+    EXPECT_TRUE(signpad::SignPadRequest("1004", signData));
+    EXPECT_TRUE(messages_.empty());
+}
+
+// A setting that is not valid is named with its value, once, and its default used.
+struct BadSetting {
+    const char *variable;
+    const char *value;
+    const char *shown; // the value as the message shows it
+};
+
+void PrintTo(const BadSetting &bad, std::ostream *os) {
+    *os << bad.variable;
+}
+
+class BadSettingTest : public StandInTest, public ::testing::WithParamInterface<BadSetting> {};
+
+TEST_P(BadSettingTest, IsNamedOnceAndTheDefaultHolds) {
+    const BadSetting &bad = GetParam();
+    SetEnv("DISPLAY", ""); // so that the default pad is the one that signs by itself
+    UnsetEnv("WAYLAND_DISPLAY");
+    UnsetEnv("ZELKPOS_PAD");
+    SetEnv(bad.variable, bad.value);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(signpad::SignPadInit("3"));
+    std::string first, second;
+    const auto start = std::chrono::steady_clock::now();
+    const bool signed1 = signpad::SignPadRequest("1004", first);
+    const bool signed2 = signpad::SignPadRequest("1004", second);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    // The defaults: no script, the pad signs by itself, a normal picture, no delay.
+    EXPECT_TRUE(signed1 && signed2) << bad.variable;
+    EXPECT_EQ(first.rfind("금액:1004원 SIGN 120x60 ", 0), 0u) << first;
+    EXPECT_TRUE(ReadBmp(signpad::SignBitmapPath()).ok);
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    const std::string expected = std::string(bad.variable) + "=\"" + bad.shown + "\" is not valid";
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+    EXPECT_EQ(err.find(bad.variable), err.rfind(bad.variable)) << "said more than once:\n" << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BadSettingTest,
+    ::testing::Values(BadSetting{"ZELKPOS_SIGN_RESULTS", "0x10", "0x10"}, BadSetting{"ZELKPOS_SIGN_RESULTS", "2 ", "2 "},
+                      BadSetting{"ZELKPOS_SIGN_RESULTS", "1,,2", "1,,2"},
+                      BadSetting{"ZELKPOS_SIGN_RESULTS", "99999999999", "99999999999"},
+                      BadSetting{"ZELKPOS_INIT_RESULTS", "-1x", "-1x"},
+                      BadSetting{"ZELKPOS_PAD_TIMEOUT", "abc", "abc"}, BadSetting{"ZELKPOS_PAD_TIMEOUT", "0", "0"},
+                      BadSetting{"ZELKPOS_PAD_TIMEOUT", "-5", "-5"}, BadSetting{"ZELKPOS_PAD", "bogus", "bogus"},
+                      BadSetting{"ZELKPOS_PAD", "Auto", "Auto"},
+                      BadSetting{"ZELKPOS_PAD", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+                      BadSetting{"ZELKPOS_SIGN_BITMAP", "huge", "huge"},
+                      BadSetting{"ZELKPOS_DELAY_MS", "1e3", "1e3"}, BadSetting{"ZELKPOS_DELAY_MS", "-1", "-1"},
+                      BadSetting{"ZELKPOS_DELAY_MS", "9999999", "9999999"}),
+    [](const auto &info) { return std::string(info.param.variable).substr(8) + "_" + std::to_string(info.index); });
+
+TEST_F(StandInTest, DelayHoldsEveryTransaction) {
+    SetEnv("ZELKPOS_DELAY_MS", "300");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(signpad::SignPadInit("3"));
+    std::string signData;
+    ASSERT_TRUE(signpad::SignPadRequest("1004", signData));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
 }
 
 } // namespace

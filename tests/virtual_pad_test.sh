@@ -2,7 +2,8 @@
 # The virtual pad end to end in a real X server (Xvfb), with input through the
 # X server (xdotool): a stroke drawn on the pad comes back as the bitmap where
 # it was drawn, Esc cancels, the time limit gives 7, a missing pad program 9;
-# and SignPadTest shows what was signed on its pad.
+# the pad opens in the middle of the screen; SignPadTest shows what was signed
+# on its pad, and a rehearsal picture with a transcript of the calls.
 # usage: virtual_pad_test.sh BIN_DIR ARTIFACT_DIR
 set -u
 bin=$1
@@ -68,9 +69,16 @@ pixel() { convert "$work/SignData/서명이미지.bmp" -format "%[fx:round(255*p
 
 start_xvfb || exit 1
 
+# centred: the window (X, Y, WIDTH, HEIGHT) in the middle of the 1280 x 800 screen
+centred() {
+    local dx=$((X + WIDTH / 2 - 640)) dy=$((Y + HEIGHT / 2 - 400))
+    [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ]
+}
+
 # 1. Sign: a stroke from (40,40) to (200,120) on the pad is (10,10)-(50,30) in the bitmap.
 sign env
 find_area || give_up "the pad shows"
+expect "the pad opens in the middle of the screen" "$(centred; echo $?)"
 import -window root "$artifacts/virtual_pad.png"
 draw 40 40 80 60 120 80 160 100 200 120
 sleep 0.2
@@ -108,6 +116,7 @@ MX=$X MY=$Y
 sleep 0.5
 xdotool mousemove $((MX + 581)) $((MY + 64)) click 1
 find_area || give_up "서명요청 opens the pad"
+expect "over the window, in the middle of the screen" "$(centred; echo $?)"
 draw 60 60 120 120 180 60 240 120 300 60 360 120
 xdotool key Return
 for _ in $(seq 50); do
@@ -117,5 +126,26 @@ for _ in $(seq 50); do
     [ "$dark" -gt 50 ] && break
 done
 expect "the window shows what was signed on the pad" "$([ "$dark" -gt 50 ]; echo $?)"
+kill "${pids[-1]}" 2>/dev/null
+wait "${pids[-1]}" 2>/dev/null
+
+# 6. Rehearsal from the window: a picture larger than its pane, and the transcript.
+( cd "$work" && ZELKPOS_PAD=auto ZELKPOS_SIGN_BITMAP=large ZELKPOS_TRACE="$work/trace" exec "$bin/SignPadTest" ) \
+    >"$work/app.log" 2>&1 &
+pids+=($!)
+wait_for_window "ZELK 사인패드 테스트 프로그램" || give_up "SignPadTest shows its window again"
+MX=$X MY=$Y
+sleep 0.5
+xdotool mousemove $((MX + 581)) $((MY + 64)) click 1
+for _ in $(seq 50); do
+    sleep 0.1
+    import -window root "$artifacts/rehearsal_large.png"
+    dark=$(picture_dark_pixels "$artifacts/rehearsal_large.png" "$MX" "$MY")
+    [ "$dark" -gt 50 ] && grep -q "code=232" "$work/trace" 2>/dev/null && break
+done
+expect "a large rehearsal picture shows in the window" "$([ "$dark" -gt 50 ]; echo $?)"
+expect "the transcript holds the start-up initialisation and the signature" \
+    "$(grep -q " ZELK_POS_TRANS code=240 request=.* \*\* 1C \*\* 1C \*\* 1C \*\* .* -> 0 " "$work/trace" \
+        && grep -q " ZELK_POS_TRANS code=232 .* -> 0 reply=\".* SIGN 320x160 " "$work/trace"; echo $?)"
 
 report

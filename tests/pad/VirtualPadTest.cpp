@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -65,6 +66,19 @@ private slots:
         QCOMPARE(finished[0][0].toInt(), VirtualPad::kConfirmed);
         // Four pad pixels to a bitmap pixel.
         QCOMPARE(pad.strokesText(), QStringLiteral("10,10 30,20 50,30\n100,50\n"));
+        QCOMPARE(pad.answerText(VirtualPad::kConfirmed), QStringLiteral("confirmed\n10,10 30,20 50,30\n100,50\nend\n"));
+        QCOMPARE(pad.answerText(VirtualPad::kCancelled), QStringLiteral("cancelled\nend\n"));
+        QCOMPARE(pad.answerText(VirtualPad::kTimedOut), QStringLiteral("timeout\nend\n"));
+    }
+
+    void opensCentredAboveOtherWindows() {
+        VirtualPad pad(Settings());
+        pad.showCentred();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.width() > pad.width() && screen.height() > pad.height());
+        QVERIFY(qAbs(pad.frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(pad.frameGeometry().center().y() - screen.center().y()) <= 1);
+        QVERIFY(pad.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void backspaceClearsAndEnterWithoutInkWaits() {

@@ -3,11 +3,13 @@
 #include "SignArea.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -115,6 +117,33 @@ QString VirtualPad::strokesText() const {
         text += points.join(QLatin1Char(' ')) + QLatin1Char('\n');
     }
     return text;
+}
+
+QString VirtualPad::answerText(int result) const {
+    switch (result) {
+    case kConfirmed: return QStringLiteral("confirmed\n") + strokesText() + QStringLiteral("end\n");
+    case kTimedOut: return QStringLiteral("timeout\nend\n");
+    default: return QStringLiteral("cancelled\nend\n");
+    }
+}
+
+void VirtualPad::showCentred() {
+    // Without a window manager the pad would open at the top left, over the
+    // window that asked for it, and the hint alone would not keep it above.
+    const auto centre = [this](QSize frameSize) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), frameSize);
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    };
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    adjustSize();
+    centre(size());
+    show();
+    if (frameGeometry().size() != size()) centre(frameGeometry().size()); // now that its frame is known
+    raise();
+    activateWindow();
 }
 
 void VirtualPad::keyPressEvent(QKeyEvent *e) {

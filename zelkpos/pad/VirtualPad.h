@@ -36,8 +36,15 @@ public:
     explicit VirtualPad(const PadSettings &settings, QWidget *parent = nullptr);
 
     SignArea *signArea() const { return area_; }
-    // The strokes in the bitmap's pixels (120 x 60), for the library.
+    // The strokes in the bitmap's pixels (120 x 60), one line a stroke.
     QString strokesText() const;
+    // The answer for the library (VirtualPadRun.h): the verdict, the strokes
+    // when confirmed, then "end".
+    QString answerText(int result) const;
+
+    // Shows the pad in the middle of the screen, above other windows, with
+    // or without a window manager.
+    void showCentred();
 
 signals:
     void finished(int result);

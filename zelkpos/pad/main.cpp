@@ -1,7 +1,7 @@
 // zelkpos-pad: the virtual sign pad that the stand-in library starts for a
-// signature request. It prints the strokes drawn (one line a stroke, points
-// "x,y" in the 120 x 60 bitmap) on standard output and exits with the
-// request's result: 0 confirmed, 1 cancelled, 7 timed out.
+// signature request. It prints its answer on standard output ("confirmed"
+// and the strokes drawn, "cancelled" or "timeout", then "end") and exits
+// with status 0; anything else is a pad that failed.
 //
 // usage: zelkpos-pad --record HEX [--port P] [--keys C,X,R] [--path DIR] [--timeout SECONDS]
 #include "VirtualPad.h"
@@ -33,18 +33,13 @@ int main(int argc, char *argv[]) {
         settings.correctKey = codes[2].toInt();
     }
     const int seconds = parser.value(timeout).toInt();
-    settings.timeoutMs = seconds > 0 ? seconds * 1000 : 120000;
+    settings.timeoutMs = seconds > 0 && seconds <= 86400 ? seconds * 1000 : 120000;
 
     VirtualPad pad(settings);
-    int result = VirtualPad::kCancelled;
-    QObject::connect(&pad, &VirtualPad::finished, &application, [&](int r) {
-        result = r;
-        if (r == VirtualPad::kConfirmed) std::fputs(pad.strokesText().toUtf8().constData(), stdout);
-        std::fflush(stdout);
-        application.exit(r);
+    QObject::connect(&pad, &VirtualPad::finished, &application, [&](int result) {
+        std::fputs(pad.answerText(result).toUtf8().constData(), stdout);
+        application.exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
     });
-    pad.show();
-    pad.activateWindow();
-    application.exec();
-    return result;
+    pad.showCentred();
+    return application.exec();
 }

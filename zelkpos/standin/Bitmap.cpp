@@ -44,10 +44,13 @@ void Bitmap::drawLine(Point from, Point to) {
     }
 }
 
-std::string Bitmap::encode() const {
-    const uint32_t stride = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
+std::string Bitmap::encode(int bitsPerPixel) const {
+    const bool oneBit = bitsPerPixel == 1;
+    const uint32_t rowBits = static_cast<uint32_t>(width_) * (oneBit ? 1 : 24);
+    const uint32_t stride = ((rowBits + 31) / 32) * 4;
     const uint32_t pixelBytes = stride * static_cast<uint32_t>(height_);
-    const uint32_t offset = 14 + 40;
+    const uint32_t palette = oneBit ? 2 * 4 : 0;
+    const uint32_t offset = 14 + 40 + palette;
     std::string out;
     out.reserve(offset + pixelBytes);
     out += "BM";
@@ -58,16 +61,27 @@ std::string Bitmap::encode() const {
     PutLe(out, static_cast<uint32_t>(width_), 4);
     PutLe(out, static_cast<uint32_t>(height_), 4);  // positive: bottom-up
     PutLe(out, 1, 2);                               // planes
-    PutLe(out, 24, 2);                              // bits per pixel
+    PutLe(out, oneBit ? 1 : 24, 2);                 // bits per pixel
     PutLe(out, 0, 4);                               // BI_RGB
     PutLe(out, pixelBytes, 4);
     PutLe(out, 3780, 4);                            // 96 dpi
     PutLe(out, 3780, 4);
+    PutLe(out, oneBit ? 2 : 0, 4);                  // colours used
     PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
+    if (oneBit) {
+        PutLe(out, 0x00FFFFFF, 4); // index 0: white
+        PutLe(out, 0x00000000, 4); // index 1: ink
+    }
     for (int y = height_ - 1; y >= 0; --y) {
-        for (int x = 0; x < width_; ++x) out.append(3, inked(x, y) ? '\0' : '\xFF');
-        out.append(stride - static_cast<uint32_t>(width_) * 3, '\0');
+        std::string row(stride, '\0');
+        for (int x = 0; x < width_; ++x) {
+            if (oneBit) {
+                if (inked(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            } else {
+                row.replace(static_cast<std::size_t>(x) * 3, 3, 3, inked(x, y) ? '\0' : '\xFF');
+            }
+        }
+        out += row;
     }
     return out;
 }

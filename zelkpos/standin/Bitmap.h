@@ -1,4 +1,4 @@
-// A white 24-bit picture with black ink, saved as a Windows bitmap (BMP).
+// A white picture with black ink, saved as a Windows bitmap (BMP).
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,9 @@ public:
     void drawLine(Point from, Point to);
     bool inked(int x, int y) const;
 
-    // The complete .bmp file: headers and bottom-up rows padded to four bytes.
-    std::string encode() const;
+    // The complete .bmp file: headers and bottom-up rows padded to four
+    // bytes, 24 bits a pixel, or 1 with a two-colour palette (white, black).
+    std::string encode(int bitsPerPixel = 24) const;
 
 private:
     void ink(int x, int y);

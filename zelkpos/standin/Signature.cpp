@@ -54,12 +54,13 @@ uint32_t Crc32(const std::string &bytes) {
     return ~crc;
 }
 
-std::string SignData(const std::string &amount, const Signature &signature, const std::string &bmpFile) {
+std::string SignData(const std::string &amount, const Signature &signature, int width, int height,
+                     const std::string &bmpFile) {
     std::size_t points = 0;
     for (const Stroke &stroke : signature.strokes) points += stroke.size();
     char details[96];
-    std::snprintf(details, sizeof details, " SIGN %dx%d PTS=%zu CRC32=%08X", signature.picture.width(),
-                  signature.picture.height(), points, Crc32(bmpFile));
+    std::snprintf(details, sizeof details, " SIGN %dx%d PTS=%zu CRC32=%08X", width, height, points,
+                  Crc32(bmpFile));
     return kAmountLabel + amount + kWon + details;
 }
 

@@ -22,8 +22,9 @@ Signature SignFor(const std::string &amount);
 Signature SignatureOf(std::vector<Stroke> strokes);
 
 // The sign data text (code page 949) tied to the signature: the amount, the
-// picture's size, the stroke's point count and the CRC-32 of the .bmp file.
-std::string SignData(const std::string &amount, const Signature &signature, const std::string &bmpFile);
+// picture's size, the strokes' point count and the CRC-32 of the .bmp file.
+std::string SignData(const std::string &amount, const Signature &signature, int width, int height,
+                     const std::string &bmpFile);
 
 uint32_t Crc32(const std::string &bytes);
 

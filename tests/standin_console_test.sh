@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The stand-in's rehearsal settings from the console: every kind of picture,
+# a slow pad, a transcript without installation values, and a setting that
+# is not valid named once.
+# usage: standin_console_test.sh SIGNPAD [INSTALLATION_VALUE...]
+set -u
+signpad=$1
+shift
+installation_values=("$@")
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export ZELKPOS_PAD=auto
+bmp=$work/SignData/서명이미지.bmp
+
+# bytes at OFFSET, COUNT of them, as one little-endian number
+le() { od -An -t u"$3" -j "$2" -N "$3" "$1" | tr -d ' '; }
+
+for kind in normal blank large 1bit; do
+    out=$(ZELKPOS_SIGN_BITMAP=$kind "$signpad" sign 1004 2>/dev/null); rc=$?
+    case $kind in large) size=320x160 ;; *) size=120x60 ;; esac
+    case $kind in 1bit) bits=1 ;; *) bits=24 ;; esac
+    expect "$kind: a ${size} picture, $bits bits a pixel" \
+        "$([ $rc = 0 ] && [[ "$out" == *" SIGN $size "* ]] && [ "$(head -c 2 "$bmp")" = BM ] \
+            && [ "$(le "$bmp" 2 4)" = "$(stat -c %s "$bmp")" ] && [ "$(le "$bmp" 18 4)x$(le "$bmp" 22 4)" = "$size" ] \
+            && [ "$(le "$bmp" 28 2)" = "$bits" ]; echo $?)"
+done
+ZELKPOS_SIGN_BITMAP=missing "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
+expect "missing: no picture at all" "$([ $rc = 0 ] && [ ! -e "$bmp" ]; echo $?)"
+ZELKPOS_SIGN_BITMAP=empty "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
+expect "empty: a picture of 0 bytes" "$([ $rc = 0 ] && [ -f "$bmp" ] && [ ! -s "$bmp" ]; echo $?)"
+ZELKPOS_SIGN_BITMAP=truncated "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
+expect "truncated: shorter than its headers say" \
+    "$([ $rc = 0 ] && [ "$(stat -c %s "$bmp")" -lt "$(le "$bmp" 2 4)" ]; echo $?)"
+
+start=$(date +%s%N)
+ZELKPOS_DELAY_MS=400 "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
+elapsed=$((($(date +%s%N) - start) / 1000000))
+expect "a slow pad: both transactions wait" "$([ $rc = 0 ] && [ "$elapsed" -ge 800 ]; echo $?)"
+
+ZELKPOS_TRACE=$work/trace "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
+expect "the transcript shows the initialisation and the signature" \
+    "$([ $rc = 0 ] && grep -q ' ZELK_POS_TRANS code=240 request=30 1C 30 1C 38 30 30 32 1C \*\* 1C \*\* 1C \*\* 1C \*\* 1C ' "$work/trace" \
+        && grep -q ' ZELK_POS_TRANS code=232 request=31 30 30 34 1C .* -> 0 reply=".*SIGN 120x60' "$work/trace"; echo $?)"
+# The installation values this build sends: not their bytes, nor their hex.
+for value in "${installation_values[@]}"; do
+    spaced=$(printf '%s' "$value" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+    found=0
+    for form in "$value" "$spaced" "${spaced// /}"; do
+        grep -qiF -- "$form" "$work/trace" && found=1
+    done
+    expect "the transcript holds no installation value ($((${#installation_values[@]})) given)" "$found"
+done
+
+err=$(ZELKPOS_SIGN_RESULTS='2 ' ZELKPOS_PAD_TIMEOUT=abc "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+expect "settings that are not valid are named once, and the defaults hold" \
+    "$([ $rc = 0 ] && [ "$(grep -c 'ZELKPOS_SIGN_RESULTS="2 " is not valid' <<<"$err")" = 1 ] \
+        && [ "$(grep -c 'ZELKPOS_PAD_TIMEOUT="abc" is not valid; using 120' <<<"$err")" = 1 ]; echo $?)"
+
+report
