@@ -53,11 +53,12 @@ void TFMain::ShowData(const QString &Data) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Mem_Log->setPlainText(text + QLatin1Char('\n'));
 
-    const QString path = QString::fromStdString(signpad::SignBitmapPath());
+    // The path stays bytes: a directory name that is not valid text still opens.
+    const std::string path = signpad::SignBitmapPath();
     QString error;
     const QImage picture = ui::ReadSignBitmap(path, &error);
     if (picture.isNull()) {
-        ui::ReportError(this, QStringLiteral("%1: %2").arg(path, error));
+        ui::ReportError(this, QStringLiteral("%1: %2").arg(QString::fromStdString(path), error));
         return;
     }
     Img_Sign->setPixmap(QPixmap::fromImage(picture));

@@ -1,6 +1,7 @@
 // The window against the recording fake library, on any Qt platform
 // (offscreen in CI): its controls as tabled, start-up, the handlers and the
 // message boxes.
+#include "BitmapBuilder.h"
 #include "FakeZelkpos.h"
 #include "UMain.h"
 
@@ -18,7 +19,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fstream>
 #include <memory>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -66,6 +74,54 @@ QString BitmapPath() {
     return QDir::current().filePath(QStringLiteral("SignData/서명이미지.bmp"));
 }
 
+// Makes what a row of unreadableBitmapIsReported names at the bitmap's path.
+bool MakeAtBitmapPath(const QString &what) {
+    const QString path = BitmapPath();
+    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray strokes = testbmp::Bitmap(testbmp::Strokes(40, 20), testbmp::Kind::Bits24);
+    auto write = [&](const QByteArray &content, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.resize(size);
+    };
+    QByteArray claims = testbmp::With32(testbmp::With32(strokes, 18, 60000), 22, 50000);
+    QByteArray overflowing = testbmp::With32(testbmp::With32(strokes, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF);
+    overflowing[28] = 32;
+    const qint64 giant = qint64(1200) << 20; // sparse: a few KB on disk
+    if (what == "missing") return true;
+    if (what == "empty") return write({}, 0);
+    if (what == "not a bitmap") return write("GIF89a not a bitmap at all", 26);
+    if (what == "truncated header") return write(strokes.left(30), 30);
+    if (what == "truncated rows") return write(strokes, strokes.size() - 7);
+    if (what == "sparse giant") return write(claims, giant);
+    if (what == "sparse beyond its headers") return write(strokes, giant);
+    if (what == "overflowing headers") return write(overflowing, overflowing.size());
+    if (what == "directory") return QDir().mkdir(path);
+#ifdef Q_OS_UNIX
+    if (what == "FIFO") return ::mkfifo(bytes.constData(), 0600) == 0;
+    if (what == "link to /dev/zero") return ::symlink("/dev/zero", bytes.constData()) == 0;
+#endif
+    return false;
+}
+
+// How far resident memory rose above its level at the start while action
+// ran, in KiB; -1 where the system cannot tell (Linux resets the peak).
+long PeakGrowthKiB(const std::function<void()> &action) {
+    auto status = [](const char *field) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+        return -1L;
+    };
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) {
+        action();
+        return -1;
+    }
+    const long before = status("VmRSS:");
+    action();
+    return status("VmHWM:") - before;
+}
+
 QImage TestPicture() {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -111,6 +167,7 @@ private slots:
         start();
     }
     void cleanup() {
+        QDir::setCurrent(dir_.path());
         window_.reset();
         closer_.reset();
     }
@@ -308,35 +365,27 @@ private slots:
         QVERIFY(closer_->boxes.isEmpty());
     }
 
+    // Whatever lies at the bitmap's path, the window reports it and goes on:
+    // nothing blocks, nothing is read whole before its headers are checked.
     void unreadableBitmapIsReported_data() {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("not a bitmap") << QByteArray("GIF89a not a bitmap at all") << true;
-        QByteArray truncated;
-        {
-            QBuffer buffer(&truncated);
-            buffer.open(QIODevice::WriteOnly);
-            TestPicture().save(&buffer, "BMP");
-        }
-        QTest::newRow("truncated header") << truncated.left(30) << true;
-        QTest::newRow("truncated rows") << truncated.left(truncated.size() - 7) << true;
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"missing", "empty", "not a bitmap", "truncated header", "truncated rows",
+                                 "sparse giant", "sparse beyond its headers", "overflowing headers", "directory"})
+            QTest::newRow(what) << what;
+#ifdef Q_OS_UNIX
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+#endif
     }
 
     void unreadableBitmapIsReported() {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, exists);
+        QFETCH(QString, what);
         QDir().mkdir(QStringLiteral("SignData"));
-        if (exists) {
-            QFile file(BitmapPath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        QVERIFY(MakeAtBitmapPath(what));
         control<QLabel>("Img_Sign")->setPixmap(QPixmap::fromImage(TestPicture()));
         const qint64 picture = control<QLabel>("Img_Sign")->pixmap().cacheKey();
         fake::Script(0, std::string("NEW\0", 4));
-        control<QPushButton>("Btn_SignReq")->click();
+        const long growth = PeakGrowthKiB([&] { control<QPushButton>("Btn_SignReq")->click(); });
 
         QCOMPARE(closer_->boxes.size(), 1);
         QCOMPARE(closer_->boxes[0].icon, QMessageBox::Critical);
@@ -344,12 +393,42 @@ private slots:
         QVERIFY2(closer_->boxes[0].text.startsWith(BitmapPath() + QStringLiteral(": ")), qPrintable(closer_->boxes[0].text));
         QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("NEW\n"));
         QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
+        QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("memory rose by %1 KiB").arg(growth)));
         // The program goes on: the next request works.
+        if (QFileInfo(BitmapPath()).isDir()) QDir(BitmapPath()).removeRecursively();
+        QFile::remove(BitmapPath());
         QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
         control<QPushButton>("Btn_SignReq")->click();
         QCOMPARE(closer_->boxes.size(), 1);
         QVERIFY(control<QLabel>("Img_Sign")->pixmap().cacheKey() != picture);
     }
+
+#ifdef Q_OS_UNIX
+    // The library writes the bitmap under a current directory whose name is
+    // not valid UTF-8 (a folder named in EUC-KR); the window finds it there.
+    void bitmapInANonUtf8DirectoryIsShown() {
+        const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xBC\xAD\xB8\xED"; // "서명" in EUC-KR
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QVERIFY(::chdir(folder.constData()) == 0);
+        QVERIFY(TestPicture().save(QStringLiteral("picture.bmp"), "BMP"));
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click(); // makes SignData, where the bitmap is missing
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY(QFile::rename(QStringLiteral("picture.bmp"), QStringLiteral("SignData/서명이미지.bmp")));
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click();
+
+        const QByteArray bitmap = folder + "/SignData/" + QFile::encodeName(QStringLiteral("서명이미지.bmp"));
+        QCOMPARE(fake::Calls().back().entry, fake::Entry::Trans);
+        const fake::Call &path = fake::Calls()[fake::Calls().size() - 2];
+        const bool shown = control<QLabel>("Img_Sign")->pixmap().size() == QSize(40, 20);
+        QVERIFY(::unlink(bitmap.constData()) == 0 && ::rmdir(folder + "/SignData") == 0 && ::rmdir(folder) == 0);
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QCOMPARE(QByteArray::fromStdString(path.path), folder + "/SignData");
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY(shown);
+    }
+#endif
 };
 
 QTEST_MAIN(MainWindowTest)
