@@ -141,6 +141,8 @@ void TFMain::setupForm() {
     Img_Sign->setObjectName(QStringLiteral("Img_Sign"));
     Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
     Img_Sign->setScaledContents(false);
+    // The pane clips a larger picture; no picture resizes the window.
+    Img_Sign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     Panel6 = CaptionPanel(Panel8, "Panel6", QStringLiteral("Image"));
     Panel6->setFixedHeight(24);
     right->addWidget(Panel6);

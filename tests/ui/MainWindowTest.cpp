@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -130,6 +131,8 @@ QImage TestPicture() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(testbmp::Kind)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -328,6 +331,52 @@ private slots:
         QCOMPARE(shown.size(), QSize(40, 20));
         QCOMPARE(shown.toImage().pixelColor(5, 10), QColor(Qt::black));
         QVERIFY(closer_->boxes.isEmpty());
+    }
+
+    // A picture of any size and kind shows centred at its own size, clipped
+    // by the pane, and leaves the window's size and minimum size alone.
+    void pictureNeverChangesTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<testbmp::Kind>("kind");
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("smaller, 24-bit") << QSize(40, 20) << testbmp::Kind::Bits24 << false;
+        QTest::newRow("the pane's size, 8-bit") << QSize(121, 138) << testbmp::Kind::Bits8 << false;
+        QTest::newRow("larger, 1-bit") << QSize(300, 200) << testbmp::Kind::Bits1 << false;
+        QTest::newRow("wider, top-down 24-bit") << QSize(500, 30) << testbmp::Kind::Bits24 << true;
+        QTest::newRow("taller, 8-bit") << QSize(21, 400) << testbmp::Kind::Bits8 << false;
+    }
+
+    void pictureNeverChangesTheWindow() {
+        QFETCH(QSize, size);
+        QFETCH(testbmp::Kind, kind);
+        QFETCH(bool, topDown);
+        const QSize minimum = window_->minimumSize();
+        const QSize layoutMinimum = window_->layout()->totalMinimumSize();
+        const QSize layoutHint = window_->layout()->totalSizeHint();
+        const QImage picture = testbmp::Strokes(size.width(), size.height());
+        QDir().mkdir(QStringLiteral("SignData"));
+        QFile file(BitmapPath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(testbmp::Bitmap(picture, kind, topDown)) > 0);
+        file.close();
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click();
+        QVERIFY(closer_->boxes.isEmpty());
+
+        auto *image = control<QLabel>("Img_Sign");
+        QCOMPARE(image->pixmap().size(), size);
+        // A layout request, if any, takes effect, and the window system's answer.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window_->size(), QSize(645, 247));
+        QCOMPARE(window_->minimumSize(), minimum);
+        QCOMPARE(window_->layout()->totalMinimumSize(), layoutMinimum);
+        QCOMPARE(window_->layout()->totalSizeHint(), layoutHint);
+        QCOMPARE(image->geometry(), QRect(1, 25, 121, 138));
+        // What the pane shows is the picture's middle, pixel for pixel.
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint offset((121 - size.width()) / 2, (138 - size.height()) / 2);
+        const QRect visible = QRect(offset, size).intersected(QRect(0, 0, 121, 138));
+        QCOMPARE(shown.copy(visible), picture.copy(visible.translated(-offset)));
     }
 
     void cancelledRequestLeavesMemoAndPicture() {
