@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,10 +53,28 @@ QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) 
     return panel;
 }
 
-// A panel used as a label: single border, highlight colour.
+// A panel used as a label: highlight colour inside a single border in the
+// form's text colour, dark as a Windows window frame. A plain frame alone
+// takes the caption's light colour and vanishes against the form.
+class SingleBorderLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        QLabel::paintEvent(e);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-    QLabel *panel = CaptionPanel(parent, name, caption);
+    auto *panel = new SingleBorderLabel(caption, parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(1);
     panel->setFont([] { QFont f = FormFont(); f.setBold(true); return f; }());
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Highlight);
@@ -166,4 +185,13 @@ void TFMain::setupForm() {
     QWidget::setTabOrder(Btn_SignPadInit, Edit_SaleAmt);
     QWidget::setTabOrder(Edit_SaleAmt, Mem_Log);
     Btn_SignReq->setFocus();
+
+    // What a screen reader calls each control: its caption, or for the
+    // inputs and the two panes the words of the label beside or above them.
+    for (QLabel *caption : {Panel28, Panel27, Panel1, Panel7, Panel6}) caption->setAccessibleName(caption->text());
+    for (QPushButton *button : {Btn_SignReq, Btn_SignPadInit}) button->setAccessibleName(button->text());
+    Com_ComPort->setAccessibleName(Panel27->text());
+    Edit_SaleAmt->setAccessibleName(Panel1->text());
+    Mem_Log->setAccessibleName(Panel7->text());
+    Img_Sign->setAccessibleName(Panel6->text());
 }

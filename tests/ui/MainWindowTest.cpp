@@ -181,24 +181,26 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text) {
-            QTest::newRow(name) << name << kind << parent << geometry << text;
+        QTest::addColumn<QString>("accessibleName"); // what a screen reader says
+        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text,
+                      const QString &accessibleName) {
+            QTest::newRow(name) << name << kind << parent << geometry << text << accessibleName;
         };
-        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad");
-        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {});
-        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT");
-        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3");
-        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액");
-        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004");
-        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화");
-        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청");
-        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {});
-        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {});
-        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data");
-        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "");
-        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {});
-        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image");
-        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "");
+        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad", "Sign Pad");
+        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {}, {});
+        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT", "COM PORT");
+        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3", "COM PORT");
+        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액", "요청금액");
+        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004", "요청금액");
+        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화", "초기화");
+        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청", "서명요청");
+        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {}, {});
+        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {}, {});
+        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data", "Data");
+        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "", "Data");
+        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {}, {});
+        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image", "Image");
+        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "", "Image");
     }
 
     void controls() {
@@ -207,6 +209,7 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
+        QFETCH(QString, accessibleName);
         QWidget *widget = window_->findChild<QWidget *>(name);
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->metaObject()->className(), kind);
@@ -219,6 +222,7 @@ private slots:
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
         if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
         QCOMPARE(shown, text);
+        QCOMPARE(widget->accessibleName(), accessibleName);
     }
 
     void windowAndLook() {
@@ -236,6 +240,15 @@ private slots:
             QVERIFY(control<QLabel>(label)->font().bold());
             QCOMPARE(control<QLabel>(label)->backgroundRole(), QPalette::Highlight);
             QCOMPARE(control<QLabel>(label)->frameShape(), QFrame::Box);
+            // A dark single border around the highlight colour, on every side.
+            const QImage shown = control<QLabel>(label)->grab().toImage();
+            const QColor inside = shown.pixelColor(3, 3);
+            QCOMPARE(inside, control<QLabel>(label)->palette().color(QPalette::Highlight));
+            for (const QPoint edge : {QPoint(0, 10), QPoint(77, 10), QPoint(40, 0), QPoint(40, 20)}) {
+                const QColor border = shown.pixelColor(edge);
+                QVERIFY2(border.lightness() < 64 && border.lightness() < inside.lightness(),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(border.name()).arg(edge.x()).arg(edge.y())));
+            }
         }
         auto *combo = control<QComboBox>("Com_ComPort");
         QVERIFY(combo->isEditable());
@@ -272,6 +285,57 @@ private slots:
         }
         for (const char *name : {"Panel26", "Panel27", "Panel28", "Panel1", "Panel5", "Img_Sign"})
             QCOMPARE(control<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Return and keypad Enter press the focused button, as Space does; at
+    // start the focus is on "서명요청", so Return asks for a signature.
+    void returnAndEnterPressTheFocusedButton() {
+        QDir().mkdir(QStringLiteral("SignData"));
+        QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
+        fake::Script(0, std::string("DATA\0", 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fake::Calls().back().code, 232);
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("DATA\n"));
+
+        auto *init = control<QPushButton>("Btn_SignPadInit");
+        init->setFocus();
+        QTest::keyClick(init, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("초기화 성공"));
+        // A held key presses once, not once per repeat.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(init, &repeat);
+        QCOMPARE(InitPorts().size(), 2);
+        QTest::keyClick(init, Qt::Key_Space);
+        QCOMPARE(InitPorts().size(), 3);
+    }
+
+    // A wait cursor while the library holds the thread; the arrow over a
+    // message box shown meanwhile; nothing left behind afterwards.
+    void waitCursorDuringLibraryCalls() {
+        QList<Qt::CursorShape> during;
+        fake::DuringTransaction([&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            during << (cursor ? cursor->shape() : Qt::BlankCursor);
+        });
+        QList<Qt::CursorShape> overBox;
+        auto *watcher = new QTimer(closer_.get());
+        connect(watcher, &QTimer::timeout, [&] {
+            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) && overBox.isEmpty())
+                overBox << QGuiApplication::overrideCursor()->shape();
+        });
+        watcher->start(1);
+        fake::Script(-1);
+        control<QPushButton>("Btn_SignPadInit")->click();
+        fake::Script(1);
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(during, QList<Qt::CursorShape>({Qt::WaitCursor, Qt::WaitCursor}));
+        QCOMPARE(closer_->boxes.size(), 2);
+        QCOMPARE(overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        for (const char *name : {"Btn_SignReq", "Btn_SignPadInit", "Com_ComPort", "Edit_SaleAmt", "Mem_Log"})
+            QVERIFY(control<QWidget>(name)->isEnabled());
     }
 
     void startUpInitialisesOnceOnPort3() {
