@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time of SignPadTest, measured beside a bare Qt Widgets window:
 # from the moment each program is started to SignPadTest's first library call
-# (its start-up initialisation) and to the bare window's first show event.
+# (its start-up initialisation, made on the window's first activation) and to
+# the bare window's first activation.
 # Prints the medians over the rounds and their ratio (goal: at most 1.15).
 # usage: bench/startup.sh [ROUNDS] (default 21; builds into build/ first)
 set -euo pipefail
@@ -34,6 +35,6 @@ app=$(median "$work/app")
 bare=$(median "$work/bare")
 echo "rounds: $rounds"
 echo "SignPadTest, start to first library call: median $app ms"
-echo "bare Qt window, start to first show event: median $bare ms"
+echo "bare Qt window, start to first activation: median $bare ms"
 awk -v a="$app" -v b="$bare" 'BEGIN { printf "ratio: %.3f (goal: at most 1.15)\n", a / b }'
 rm -rf "$work"
