@@ -23,6 +23,11 @@ constexpr int kBevel = 1;
 QFont FormFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
+    // Crisp on the pixel grid, as Windows draws its form font (and what it
+    // does there anyway). FreeType's default light hinting would also scan
+    // each font's whole character map before the first glyph, several
+    // milliseconds of start-up for a Hangul font.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
