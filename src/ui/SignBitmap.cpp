@@ -62,7 +62,8 @@ QImage ReadSignBitmap(const std::string &path, QString *error) {
         return {};
     }
     const std::int64_t wanted = std::min(file.Size(), needs);
-    if (!ReadMore(file, bytes, wanted - bytes.size(), error)) return {};
+    if (wanted <= bytes.size()) bytes.truncate(wanted); // a small picture: its headers' read took it all
+    else if (!ReadMore(file, bytes, wanted - bytes.size(), error)) return {};
     if (bytes.size() < wanted) { // cut while it was being read
         *error = Truncated(bytes.size(), needs);
         return {};

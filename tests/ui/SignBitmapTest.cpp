@@ -114,12 +114,26 @@ private slots:
         QVERIFY2(error.contains(reason), qPrintable(error));
     }
 
-    // A little slack after the pixels, as some writers leave, is no fault.
-    void toleratesPaddingAfterThePixels() {
-        const QImage expected = testbmp::Strokes(40, 20);
-        QString error;
-        const QImage picture = ui::ReadSignBitmap(write(testbmp::Bitmap(expected, Kind::Bits24) + QByteArray(2, 0)), &error);
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), expected);
+    // Slack after the pixels, as some writers leave, is no fault; nor is a
+    // picture smaller than the headers' first read.
+    void toleratesBytesAfterThePixels_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("slack");
+        QTest::newRow("2 bytes") << QSize(40, 20) << 2;
+        QTest::newRow("2 x 2 with 200 bytes") << QSize(2, 2) << 200;
+        QTest::newRow("1 x 1, nothing") << QSize(1, 1) << 0;
+    }
+
+    void toleratesBytesAfterThePixels() {
+        QFETCH(QSize, size);
+        QFETCH(int, slack);
+        const QImage expected = testbmp::Strokes(size.width(), size.height());
+        for (const Kind kind : {Kind::Bits24, Kind::Rle8}) {
+            QString error;
+            const QImage picture = ui::ReadSignBitmap(write(testbmp::Bitmap(expected, kind) + QByteArray(slack, 0)), &error);
+            QVERIFY2(!picture.isNull(), qPrintable(error));
+            QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), expected);
+        }
     }
 
     void reportsAMissingFile() {
