@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -78,13 +79,12 @@ QString BitmapPath() {
 // Makes what a row of unreadableBitmapIsReported names at the bitmap's path.
 bool MakeAtBitmapPath(const QString &what) {
     const QString path = BitmapPath();
-    const QByteArray bytes = QFile::encodeName(path);
     const QByteArray strokes = testbmp::Bitmap(testbmp::Strokes(40, 20), testbmp::Kind::Bits24);
     auto write = [&](const QByteArray &content, qint64 size) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.resize(size);
     };
-    QByteArray claims = testbmp::With32(testbmp::With32(strokes, 18, 60000), 22, 50000);
+    const QByteArray claims = testbmp::With32(testbmp::With32(strokes, 18, 60000), 22, 50000);
     QByteArray overflowing = testbmp::With32(testbmp::With32(strokes, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF);
     overflowing[28] = 32;
     const qint64 giant = qint64(1200) << 20; // sparse: a few KB on disk
@@ -98,6 +98,7 @@ bool MakeAtBitmapPath(const QString &what) {
     if (what == "overflowing headers") return write(overflowing, overflowing.size());
     if (what == "directory") return QDir().mkdir(path);
 #ifdef Q_OS_UNIX
+    const QByteArray bytes = QFile::encodeName(path);
     if (what == "FIFO") return ::mkfifo(bytes.constData(), 0600) == 0;
     if (what == "link to /dev/zero") return ::symlink("/dev/zero", bytes.constData()) == 0;
 #endif
@@ -483,11 +484,12 @@ private slots:
     void unreadableBitmapIsReported_data() {
         QTest::addColumn<QString>("what");
         for (const char *what : {"missing", "empty", "not a bitmap", "truncated header", "truncated rows",
-                                 "sparse giant", "sparse beyond its headers", "overflowing headers", "directory"})
+                                 "overflowing headers", "directory"})
             QTest::newRow(what) << what;
 #ifdef Q_OS_UNIX
-        QTest::newRow("FIFO") << "FIFO";
-        QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+        // Files that are sparse here; elsewhere they would take their size on disk.
+        for (const char *what : {"sparse giant", "sparse beyond its headers", "FIFO", "link to /dev/zero"})
+            QTest::newRow(what) << what;
 #endif
     }
 
