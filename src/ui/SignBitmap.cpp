@@ -53,8 +53,9 @@ QImage ReadSignBitmap(const std::string &path, QString *error) {
 
     const std::int64_t needs = layout.dataStart + layout.dataBytes;
     // A compressed picture's length is known once its stream has been read.
-    if (file.Size() < (layout.runLength ? layout.dataStart + 2 : needs)) {
-        *error = Truncated(file.Size(), needs);
+    const std::int64_t least = layout.runLength ? layout.dataStart + 2 : needs;
+    if (file.Size() < least) {
+        *error = Truncated(file.Size(), least);
         return {};
     }
     if (file.Size() > needs + kMaxBitmapSlack) {
