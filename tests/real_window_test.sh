@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SignPadTest in a real X server (Xvfb): start-up against the stand-in, a
 # click on "서명요청" through the X server, the signature in the picture
-# area; then the same with another library in the stand-in's place, which
-# must see one start-up initialisation on port 3 and the request's bytes.
+# area; then another library in the stand-in's place, which must see one
+# start-up initialisation on port 3, and the request's bytes once Return is
+# pressed.
 # usage: real_window_test.sh SIGNPADTEST FAKE_LIBRARY_DIR ARTIFACT_DIR
 set -u
 app=$1
@@ -57,13 +58,14 @@ run_app env LD_LIBRARY_PATH="$fakelib" ZELKPOS_FAKE_LOG="$work/calls" || give_up
 mapfile -t calls < "$work/calls"
 expect "start-up initialises once on port 3" \
     "$([ ${#calls[@]} = 1 ] && [[ "${calls[0]}" == "trans 240 30 1C 30 1C 38 30 30 32 1C "*" 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
-xdotool mousemove $((X + 581)) $((Y + 64)) click 1
+# The window opens with the focus on "서명요청": Return presses it.
+xdotool key Return
 for _ in $(seq 50); do
     sleep 0.1
     [ "$(wc -l < "$work/calls")" -ge 4 ] && break
 done
 mapfile -t calls < "$work/calls"
-expect "the click sends keys, path and the signature record" \
+expect "Return at start sends keys, path and the signature record" \
     "$([ ${#calls[@]} = 4 ] && [ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ] && [[ "${calls[3]}" == "trans 232 31 30 30 34 1C BC AD "*" 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE "*" C5 B0 5D FF" ]]; echo $?)"
 # This library wrote no bitmap: the error box names the file.
 sleep 0.5

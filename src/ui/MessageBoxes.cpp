@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace ui {
@@ -12,7 +13,11 @@ void Show(QMessageBox::Icon icon, QWidget *parent, QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(icon, ProgramTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // a path or an amount is never markup
+    // A box shown while the library is busy wants the arrow to be closed.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (busy) QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace

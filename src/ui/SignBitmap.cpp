@@ -1,52 +1,92 @@
 #include "SignBitmap.h"
 
+#include "BitmapFile.h"
+#include "BitmapLayout.h"
+
 #include <QBuffer>
-#include <QFile>
+#include <QByteArray>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace ui {
 namespace {
 
-constexpr int kFileHeader = 14;
-constexpr int kInfoHeader = 40;
-constexpr quint32 kRgb = 0;       // BI_RGB
-constexpr quint32 kBitFields = 3; // BI_BITFIELDS
+// Appends up to n bytes of the file to bytes; false on a read error.
+bool ReadMore(BitmapFile &file, QByteArray &bytes, std::int64_t n, QString *error) {
+    const qsizetype had = bytes.size();
+    bytes.resize(had + n);
+    const std::int64_t got = file.Read(bytes.data() + had, n);
+    if (got < 0) {
+        *error = qt_error_string(file.Error());
+        return false;
+    }
+    bytes.resize(had + got);
+    return true;
+}
 
-// Bytes an uncompressed bitmap needs; 0 when the headers do not say
-// (compressed or an older header), and Qt's own checks then stand alone.
-qint64 DeclaredSize(const QByteArray &bytes) {
-    if (bytes.size() < kFileHeader + kInfoHeader || !bytes.startsWith("BM")) return 0;
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const quint32 offset = qFromLittleEndian<quint32>(data + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
-    const qint32 width = qFromLittleEndian<qint32>(data + 18);
-    const qint32 height = qFromLittleEndian<qint32>(data + 22);
-    const quint16 bits = qFromLittleEndian<quint16>(data + 28);
-    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
-    if (headerSize < kInfoHeader || (compression != kRgb && compression != kBitFields)) return 0;
-    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return 0;
-    const qint64 stride = ((qint64(width) * bits + 31) / 32) * 4;
-    return qint64(offset) + stride * qAbs(qint64(height));
+QString Truncated(std::int64_t has, std::int64_t needs) {
+    return QStringLiteral("The bitmap is truncated: %1 of %2 bytes").arg(has).arg(needs);
 }
 
 } // namespace
 
-QImage ReadSignBitmap(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+QImage ReadSignBitmap(const std::string &path, QString *error) {
+    BitmapFile file;
+    switch (file.Open(path)) {
+    case BitmapFile::Status::Ok:
+        break;
+    case BitmapFile::Status::OpenFailed:
+        *error = qt_error_string(file.Error());
+        return {};
+    case BitmapFile::Status::NotRegularFile:
+        *error = QStringLiteral("Not a regular file");
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < DeclaredSize(bytes)) {
-        *error = QStringLiteral("The bitmap is truncated: %1 of %2 bytes").arg(bytes.size()).arg(DeclaredSize(bytes));
+
+    QByteArray bytes;
+    if (!ReadMore(file, bytes, std::min(file.Size(), kBitmapHeadBytes), error)) return {};
+    const BitmapLayout layout =
+        ParseBitmapHeaders(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    if (layout.fault != BitmapLayout::Fault::None) {
+        *error = QString::fromStdString(layout.reason);
         return {};
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
+
+    const std::int64_t needs = layout.dataStart + layout.dataBytes;
+    // A compressed picture's length is known once its stream has been read.
+    const std::int64_t least = layout.runLength ? layout.dataStart + 2 : needs;
+    if (file.Size() < least) {
+        *error = Truncated(file.Size(), least);
+        return {};
+    }
+    if (file.Size() > needs + kMaxBitmapSlack) {
+        *error = QStringLiteral("The file is %1 bytes, far more than the %2 its headers describe").arg(file.Size()).arg(needs);
+        return {};
+    }
+    const std::int64_t wanted = std::min(file.Size(), needs);
+    if (wanted <= bytes.size()) bytes.truncate(wanted); // a small picture: its headers' read took it all
+    else if (!ReadMore(file, bytes, wanted - bytes.size(), error)) return {};
+    if (bytes.size() < wanted) { // cut while it was being read
+        *error = Truncated(bytes.size(), needs);
+        return {};
+    }
+
+    if (layout.runLength) {
+        // The decoder keeps the lines it did not reach blank: a cut stream
+        // must be caught here.
+        const std::int64_t stream =
+            RunLengthStreamLength(reinterpret_cast<const unsigned char *>(bytes.constData()) + layout.dataStart,
+                                  bytes.size() - layout.dataStart, layout.bits, layout.height);
+        if (stream < 0) {
+            *error = QStringLiteral("The compressed bitmap is truncated: its data ends before its last line");
+            return {};
+        }
+        bytes.truncate(layout.dataStart + stream);
+    }
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp"); // the format its .bmp name gives it
-    QImage picture = reader.read();
+    QImage picture = reader.read();      // within Qt's own allocation limit too
     if (picture.isNull()) *error = reader.errorString();
     return picture;
 }

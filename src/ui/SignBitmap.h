@@ -4,11 +4,16 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
+
 namespace ui {
 
-// The picture in a Windows bitmap file; a null image and the reason in
-// *error when it cannot be read. A file shorter than its own headers say
-// counts as unreadable: Qt alone would show the missing rows as blank.
-QImage ReadSignBitmap(const QString &path, QString *error);
+// The picture in the Windows bitmap at path (bytes as the link worked them
+// out); a null image and the reason in *error when it cannot be shown. Only
+// a regular file is read, its headers before anything else, then only the
+// bytes they describe; a file shorter than they say counts as unreadable
+// (Qt alone would show the missing rows as blank), and so does one far
+// longer or a picture beyond the bounds in BitmapLayout.h.
+QImage ReadSignBitmap(const std::string &path, QString *error);
 
 } // namespace ui

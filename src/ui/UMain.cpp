@@ -7,17 +7,45 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace {
+
+// The pointer shows that the library holds the window's one thread; a
+// message box shown meanwhile has the arrow back (MessageBoxes.cpp).
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+bool InitPad(const QString &comPort) {
+    WaitCursor wait;
+    return signpad::SignPadInit(comPort.toStdString());
+}
+
+bool RequestSignature(const QString &saleAmt, std::string &signData) {
+    WaitCursor wait;
+    return signpad::SignPadRequest(saleAmt.toStdString(), signData);
+}
+
+} // namespace
+
 TFMain::TFMain(QWidget *parent) : QWidget(parent) {
     setupForm();
     signpad::SetMessageBox([this](const std::string &text) { ui::ShowMessageBox(this, QString::fromStdString(text)); });
     connect(Btn_SignReq, &QPushButton::clicked, this, &TFMain::Btn_SignReqClick);
     connect(Btn_SignPadInit, &QPushButton::clicked, this, &TFMain::Btn_SignPadInitClick);
+    Btn_SignReq->installEventFilter(this);
+    Btn_SignPadInit->installEventFilter(this);
 }
 
 TFMain::~TFMain() {
@@ -33,19 +61,29 @@ bool TFMain::event(QEvent *e) {
     return handled;
 }
 
+// Return and keypad Enter press the focused button, as on a Windows form
+// (Space already does). A held key presses it once.
+bool TFMain::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    const auto *key = static_cast<QKeyEvent *>(e);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, e);
+    if (!key->isAutoRepeat()) static_cast<QPushButton *>(watched)->click();
+    return true;
+}
+
 void TFMain::FormActivate() {
-    signpad::SignPadInit(Com_ComPort->currentText().toStdString());
+    InitPad(Com_ComPort->currentText());
 }
 
 void TFMain::Btn_SignPadInitClick() {
-    if (signpad::SignPadInit(Com_ComPort->currentText().toStdString()))
-        ui::ShowMessageBox(this, QStringLiteral("초기화 성공"));
+    if (InitPad(Com_ComPort->currentText())) ui::ShowMessageBox(this, QStringLiteral("초기화 성공"));
 }
 
 void TFMain::Btn_SignReqClick() {
     std::string signData;
-    if (signpad::SignPadRequest(Edit_SaleAmt->text().toStdString(), signData))
-        ShowData(QString::fromStdString(signData));
+    if (RequestSignature(Edit_SaleAmt->text(), signData)) ShowData(QString::fromStdString(signData));
 }
 
 void TFMain::ShowData(const QString &Data) {
@@ -53,11 +91,12 @@ void TFMain::ShowData(const QString &Data) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Mem_Log->setPlainText(text + QLatin1Char('\n'));
 
-    const QString path = QString::fromStdString(signpad::SignBitmapPath());
+    // The path stays bytes: a directory name that is not valid text still opens.
+    const std::string path = signpad::SignBitmapPath();
     QString error;
     const QImage picture = ui::ReadSignBitmap(path, &error);
     if (picture.isNull()) {
-        ui::ReportError(this, QStringLiteral("%1: %2").arg(path, error));
+        ui::ReportError(this, QStringLiteral("%1: %2").arg(QString::fromStdString(path), error));
         return;
     }
     Img_Sign->setPixmap(QPixmap::fromImage(picture));

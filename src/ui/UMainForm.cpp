@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +23,11 @@ constexpr int kBevel = 1;
 QFont FormFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
+    // Crisp on the pixel grid, as Windows draws its form font (and what it
+    // does there anyway). FreeType's default light hinting would also scan
+    // each font's whole character map before the first glyph, several
+    // milliseconds of start-up for a Hangul font.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
@@ -52,10 +58,28 @@ QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) 
     return panel;
 }
 
-// A panel used as a label: single border, highlight colour.
+// A panel used as a label: highlight colour inside a single border in the
+// form's text colour, dark as a Windows window frame. A plain frame alone
+// takes the caption's light colour and vanishes against the form.
+class SingleBorderLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        QLabel::paintEvent(e);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-    QLabel *panel = CaptionPanel(parent, name, caption);
+    auto *panel = new SingleBorderLabel(caption, parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(1);
     panel->setFont([] { QFont f = FormFont(); f.setBold(true); return f; }());
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Highlight);
@@ -141,6 +165,8 @@ void TFMain::setupForm() {
     Img_Sign->setObjectName(QStringLiteral("Img_Sign"));
     Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
     Img_Sign->setScaledContents(false);
+    // The pane clips a larger picture; no picture resizes the window.
+    Img_Sign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     Panel6 = CaptionPanel(Panel8, "Panel6", QStringLiteral("Image"));
     Panel6->setFixedHeight(24);
     right->addWidget(Panel6);
@@ -164,4 +190,13 @@ void TFMain::setupForm() {
     QWidget::setTabOrder(Btn_SignPadInit, Edit_SaleAmt);
     QWidget::setTabOrder(Edit_SaleAmt, Mem_Log);
     Btn_SignReq->setFocus();
+
+    // What a screen reader calls each control: its caption, or for the
+    // inputs and the two panes the words of the label beside or above them.
+    for (QLabel *caption : {Panel28, Panel27, Panel1, Panel7, Panel6}) caption->setAccessibleName(caption->text());
+    for (QPushButton *button : {Btn_SignReq, Btn_SignPadInit}) button->setAccessibleName(button->text());
+    Com_ComPort->setAccessibleName(Panel27->text());
+    Edit_SaleAmt->setAccessibleName(Panel1->text());
+    Mem_Log->setAccessibleName(Panel7->text());
+    Img_Sign->setAccessibleName(Panel6->text());
 }

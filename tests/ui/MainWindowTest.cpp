@@ -1,14 +1,17 @@
 // The window against the recording fake library, on any Qt platform
 // (offscreen in CI): its controls as tabled, start-up, the handlers and the
 // message boxes.
+#include "BitmapBuilder.h"
 #include "FakeZelkpos.h"
 #include "UMain.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,7 +21,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fstream>
 #include <memory>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -66,6 +76,54 @@ QString BitmapPath() {
     return QDir::current().filePath(QStringLiteral("SignData/서명이미지.bmp"));
 }
 
+// Makes what a row of unreadableBitmapIsReported names at the bitmap's path.
+bool MakeAtBitmapPath(const QString &what) {
+    const QString path = BitmapPath();
+    const QByteArray strokes = testbmp::Bitmap(testbmp::Strokes(40, 20), testbmp::Kind::Bits24);
+    auto write = [&](const QByteArray &content, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.resize(size);
+    };
+    const QByteArray claims = testbmp::With32(testbmp::With32(strokes, 18, 60000), 22, 50000);
+    QByteArray overflowing = testbmp::With32(testbmp::With32(strokes, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF);
+    overflowing[28] = 32;
+    const qint64 giant = qint64(1200) << 20; // sparse: a few KB on disk
+    if (what == "missing") return true;
+    if (what == "empty") return write({}, 0);
+    if (what == "not a bitmap") return write("GIF89a not a bitmap at all", 26);
+    if (what == "truncated header") return write(strokes.left(30), 30);
+    if (what == "truncated rows") return write(strokes, strokes.size() - 7);
+    if (what == "sparse giant") return write(claims, giant);
+    if (what == "sparse beyond its headers") return write(strokes, giant);
+    if (what == "overflowing headers") return write(overflowing, overflowing.size());
+    if (what == "directory") return QDir().mkdir(path);
+#ifdef Q_OS_UNIX
+    const QByteArray bytes = QFile::encodeName(path);
+    if (what == "FIFO") return ::mkfifo(bytes.constData(), 0600) == 0;
+    if (what == "link to /dev/zero") return ::symlink("/dev/zero", bytes.constData()) == 0;
+#endif
+    return false;
+}
+
+// How far resident memory rose above its level at the start while action
+// ran, in KiB; -1 where the system cannot tell (Linux resets the peak).
+long PeakGrowthKiB(const std::function<void()> &action) {
+    auto status = [](const char *field) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+        return -1L;
+    };
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) {
+        action();
+        return -1;
+    }
+    const long before = status("VmRSS:");
+    action();
+    return status("VmHWM:") - before;
+}
+
 QImage TestPicture() {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -74,6 +132,8 @@ QImage TestPicture() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(testbmp::Kind)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -111,6 +171,7 @@ private slots:
         start();
     }
     void cleanup() {
+        QDir::setCurrent(dir_.path());
         window_.reset();
         closer_.reset();
     }
@@ -121,24 +182,26 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text) {
-            QTest::newRow(name) << name << kind << parent << geometry << text;
+        QTest::addColumn<QString>("accessibleName"); // what a screen reader says
+        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text,
+                      const QString &accessibleName) {
+            QTest::newRow(name) << name << kind << parent << geometry << text << accessibleName;
         };
-        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad");
-        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {});
-        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT");
-        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3");
-        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액");
-        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004");
-        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화");
-        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청");
-        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {});
-        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {});
-        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data");
-        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "");
-        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {});
-        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image");
-        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "");
+        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad", "Sign Pad");
+        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {}, {});
+        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT", "COM PORT");
+        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3", "COM PORT");
+        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액", "요청금액");
+        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004", "요청금액");
+        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화", "초기화");
+        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청", "서명요청");
+        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {}, {});
+        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {}, {});
+        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data", "Data");
+        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "", "Data");
+        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {}, {});
+        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image", "Image");
+        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "", "Image");
     }
 
     void controls() {
@@ -147,6 +210,7 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
+        QFETCH(QString, accessibleName);
         QWidget *widget = window_->findChild<QWidget *>(name);
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->metaObject()->className(), kind);
@@ -159,6 +223,7 @@ private slots:
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
         if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
         QCOMPARE(shown, text);
+        QCOMPARE(widget->accessibleName(), accessibleName);
     }
 
     void windowAndLook() {
@@ -176,6 +241,15 @@ private slots:
             QVERIFY(control<QLabel>(label)->font().bold());
             QCOMPARE(control<QLabel>(label)->backgroundRole(), QPalette::Highlight);
             QCOMPARE(control<QLabel>(label)->frameShape(), QFrame::Box);
+            // A dark single border around the highlight colour, on every side.
+            const QImage shown = control<QLabel>(label)->grab().toImage();
+            const QColor inside = shown.pixelColor(3, 3);
+            QCOMPARE(inside, control<QLabel>(label)->palette().color(QPalette::Highlight));
+            for (const QPoint edge : {QPoint(0, 10), QPoint(77, 10), QPoint(40, 0), QPoint(40, 20)}) {
+                const QColor border = shown.pixelColor(edge);
+                QVERIFY2(border.lightness() < 64 && border.lightness() < inside.lightness(),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(border.name()).arg(edge.x()).arg(edge.y())));
+            }
         }
         auto *combo = control<QComboBox>("Com_ComPort");
         QVERIFY(combo->isEditable());
@@ -212,6 +286,57 @@ private slots:
         }
         for (const char *name : {"Panel26", "Panel27", "Panel28", "Panel1", "Panel5", "Img_Sign"})
             QCOMPARE(control<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Return and keypad Enter press the focused button, as Space does; at
+    // start the focus is on "서명요청", so Return asks for a signature.
+    void returnAndEnterPressTheFocusedButton() {
+        QDir().mkdir(QStringLiteral("SignData"));
+        QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
+        fake::Script(0, std::string("DATA\0", 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fake::Calls().back().code, 232);
+        QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("DATA\n"));
+
+        auto *init = control<QPushButton>("Btn_SignPadInit");
+        init->setFocus();
+        QTest::keyClick(init, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("초기화 성공"));
+        // A held key presses once, not once per repeat.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(init, &repeat);
+        QCOMPARE(InitPorts().size(), 2);
+        QTest::keyClick(init, Qt::Key_Space);
+        QCOMPARE(InitPorts().size(), 3);
+    }
+
+    // A wait cursor while the library holds the thread; the arrow over a
+    // message box shown meanwhile; nothing left behind afterwards.
+    void waitCursorDuringLibraryCalls() {
+        QList<Qt::CursorShape> during;
+        fake::DuringTransaction([&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            during << (cursor ? cursor->shape() : Qt::BlankCursor);
+        });
+        QList<Qt::CursorShape> overBox;
+        auto *watcher = new QTimer(closer_.get());
+        connect(watcher, &QTimer::timeout, [&] {
+            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) && overBox.isEmpty())
+                overBox << QGuiApplication::overrideCursor()->shape();
+        });
+        watcher->start(1);
+        fake::Script(-1);
+        control<QPushButton>("Btn_SignPadInit")->click();
+        fake::Script(1);
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(during, QList<Qt::CursorShape>({Qt::WaitCursor, Qt::WaitCursor}));
+        QCOMPARE(closer_->boxes.size(), 2);
+        QCOMPARE(overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        for (const char *name : {"Btn_SignReq", "Btn_SignPadInit", "Com_ComPort", "Edit_SaleAmt", "Mem_Log"})
+            QVERIFY(control<QWidget>(name)->isEnabled());
     }
 
     void startUpInitialisesOnceOnPort3() {
@@ -273,6 +398,52 @@ private slots:
         QVERIFY(closer_->boxes.isEmpty());
     }
 
+    // A picture of any size and kind shows centred at its own size, clipped
+    // by the pane, and leaves the window's size and minimum size alone.
+    void pictureNeverChangesTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<testbmp::Kind>("kind");
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("smaller, 24-bit") << QSize(40, 20) << testbmp::Kind::Bits24 << false;
+        QTest::newRow("the pane's size, 8-bit") << QSize(121, 138) << testbmp::Kind::Bits8 << false;
+        QTest::newRow("larger, 1-bit") << QSize(300, 200) << testbmp::Kind::Bits1 << false;
+        QTest::newRow("wider, top-down 24-bit") << QSize(500, 30) << testbmp::Kind::Bits24 << true;
+        QTest::newRow("taller, 8-bit") << QSize(21, 400) << testbmp::Kind::Bits8 << false;
+    }
+
+    void pictureNeverChangesTheWindow() {
+        QFETCH(QSize, size);
+        QFETCH(testbmp::Kind, kind);
+        QFETCH(bool, topDown);
+        const QSize minimum = window_->minimumSize();
+        const QSize layoutMinimum = window_->layout()->totalMinimumSize();
+        const QSize layoutHint = window_->layout()->totalSizeHint();
+        const QImage picture = testbmp::Strokes(size.width(), size.height());
+        QDir().mkdir(QStringLiteral("SignData"));
+        QFile file(BitmapPath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(testbmp::Bitmap(picture, kind, topDown)) > 0);
+        file.close();
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click();
+        QVERIFY(closer_->boxes.isEmpty());
+
+        auto *image = control<QLabel>("Img_Sign");
+        QCOMPARE(image->pixmap().size(), size);
+        // A layout request, if any, takes effect, and the window system's answer.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window_->size(), QSize(645, 247));
+        QCOMPARE(window_->minimumSize(), minimum);
+        QCOMPARE(window_->layout()->totalMinimumSize(), layoutMinimum);
+        QCOMPARE(window_->layout()->totalSizeHint(), layoutHint);
+        QCOMPARE(image->geometry(), QRect(1, 25, 121, 138));
+        // What the pane shows is the picture's middle, pixel for pixel.
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint offset((121 - size.width()) / 2, (138 - size.height()) / 2);
+        const QRect visible = QRect(offset, size).intersected(QRect(0, 0, 121, 138));
+        QCOMPARE(shown.copy(visible), picture.copy(visible.translated(-offset)));
+    }
+
     void cancelledRequestLeavesMemoAndPicture() {
         control<QPlainTextEdit>("Mem_Log")->setPlainText(QStringLiteral("kept"));
         control<QLabel>("Img_Sign")->setPixmap(QPixmap::fromImage(TestPicture()));
@@ -308,35 +479,28 @@ private slots:
         QVERIFY(closer_->boxes.isEmpty());
     }
 
+    // Whatever lies at the bitmap's path, the window reports it and goes on:
+    // nothing blocks, nothing is read whole before its headers are checked.
     void unreadableBitmapIsReported_data() {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("not a bitmap") << QByteArray("GIF89a not a bitmap at all") << true;
-        QByteArray truncated;
-        {
-            QBuffer buffer(&truncated);
-            buffer.open(QIODevice::WriteOnly);
-            TestPicture().save(&buffer, "BMP");
-        }
-        QTest::newRow("truncated header") << truncated.left(30) << true;
-        QTest::newRow("truncated rows") << truncated.left(truncated.size() - 7) << true;
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"missing", "empty", "not a bitmap", "truncated header", "truncated rows",
+                                 "overflowing headers", "directory"})
+            QTest::newRow(what) << what;
+#ifdef Q_OS_UNIX
+        // Files that are sparse here; elsewhere they would take their size on disk.
+        for (const char *what : {"sparse giant", "sparse beyond its headers", "FIFO", "link to /dev/zero"})
+            QTest::newRow(what) << what;
+#endif
     }
 
     void unreadableBitmapIsReported() {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, exists);
+        QFETCH(QString, what);
         QDir().mkdir(QStringLiteral("SignData"));
-        if (exists) {
-            QFile file(BitmapPath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        QVERIFY(MakeAtBitmapPath(what));
         control<QLabel>("Img_Sign")->setPixmap(QPixmap::fromImage(TestPicture()));
         const qint64 picture = control<QLabel>("Img_Sign")->pixmap().cacheKey();
         fake::Script(0, std::string("NEW\0", 4));
-        control<QPushButton>("Btn_SignReq")->click();
+        const long growth = PeakGrowthKiB([&] { control<QPushButton>("Btn_SignReq")->click(); });
 
         QCOMPARE(closer_->boxes.size(), 1);
         QCOMPARE(closer_->boxes[0].icon, QMessageBox::Critical);
@@ -344,12 +508,42 @@ private slots:
         QVERIFY2(closer_->boxes[0].text.startsWith(BitmapPath() + QStringLiteral(": ")), qPrintable(closer_->boxes[0].text));
         QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("NEW\n"));
         QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
+        QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("memory rose by %1 KiB").arg(growth)));
         // The program goes on: the next request works.
+        if (QFileInfo(BitmapPath()).isDir()) QDir(BitmapPath()).removeRecursively();
+        QFile::remove(BitmapPath());
         QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
         control<QPushButton>("Btn_SignReq")->click();
         QCOMPARE(closer_->boxes.size(), 1);
         QVERIFY(control<QLabel>("Img_Sign")->pixmap().cacheKey() != picture);
     }
+
+#ifdef Q_OS_UNIX
+    // The library writes the bitmap under a current directory whose name is
+    // not valid UTF-8 (a folder named in EUC-KR); the window finds it there.
+    void bitmapInANonUtf8DirectoryIsShown() {
+        const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xBC\xAD\xB8\xED"; // "서명" in EUC-KR
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QVERIFY(::chdir(folder.constData()) == 0);
+        QVERIFY(TestPicture().save(QStringLiteral("picture.bmp"), "BMP"));
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click(); // makes SignData, where the bitmap is missing
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY(QFile::rename(QStringLiteral("picture.bmp"), QStringLiteral("SignData/서명이미지.bmp")));
+        fake::Script(0, std::string("DATA\0", 5));
+        control<QPushButton>("Btn_SignReq")->click();
+
+        const QByteArray bitmap = folder + "/SignData/" + QFile::encodeName(QStringLiteral("서명이미지.bmp"));
+        QCOMPARE(fake::Calls().back().entry, fake::Entry::Trans);
+        const fake::Call &path = fake::Calls()[fake::Calls().size() - 2];
+        const bool shown = control<QLabel>("Img_Sign")->pixmap().size() == QSize(40, 20);
+        QVERIFY(::unlink(bitmap.constData()) == 0 && ::rmdir(folder + "/SignData") == 0 && ::rmdir(folder) == 0);
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QCOMPARE(QByteArray::fromStdString(path.path), folder + "/SignData");
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY(shown);
+    }
+#endif
 };
 
 QTEST_MAIN(MainWindowTest)
