@@ -15,4 +15,10 @@ bool Widen(UINT codePage, DWORD flags, std::string_view bytes, std::wstring &wid
 // cannot express.
 std::string Narrow(UINT codePage, std::wstring_view wide);
 
+// UTF-8 text to UTF-16, with what does not convert replaced.
+std::wstring WideFromUtf8(std::string_view utf8);
+
+// The system's own text (UTF-8) for an error code, without its line break.
+std::string SystemErrorText(DWORD code);
+
 } // namespace signpad
