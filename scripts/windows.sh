@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Windows builds, here: installs MinGW-w64 and wine when missing, builds the
-# link, the stand-in zelkpos.dll, signpad.exe and the link's tests for 64-bit
-# and 32-bit Windows, checks the 32-bit DLL's exports, and runs the 64-bit
-# tests under wine with the Korean ANSI code page (949).
+# link, the stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe and the
+# link's tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's exports,
+# runs the 64-bit tests under wine with the Korean ANSI code page (949), and
+# lets the 64-bit doctor find a 32-bit zelkpos.dll.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,3 +41,4 @@ wineserver -p || true
 LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 (cd build-win-i686 && ctest --output-on-failure)
 (cd build-win-x86_64 && ctest --output-on-failure)
+bash tests/doctor_wine_test.sh build-win-x86_64/bin build-win-i686/bin

@@ -23,6 +23,7 @@ struct Candidate {
     std::string format; // what the file is
     bool matches = false;
     bool used = false;  // the first that matches: the file the programs load
+    bool blocking = false; // not a file the loader can read without waiting
 };
 
 struct Diagnosis {

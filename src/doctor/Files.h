@@ -9,6 +9,10 @@ namespace doctor {
 // True when a UTF-8 path names anything at all.
 bool Exists(const std::string &path);
 
+// True for what is neither a regular file nor a directory (a FIFO, a
+// device): the loader, which opens what it finds and waits, could block on it.
+bool IsSpecialFile(const std::string &path);
+
 // Makes a probe file in dir, writes to it and removes it; false with the
 // reason. Nothing else in dir is touched.
 bool ProbeWrite(const std::string &dir, std::string &why);

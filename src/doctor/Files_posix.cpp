@@ -13,6 +13,11 @@ bool Exists(const std::string &path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsSpecialFile(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool ProbeWrite(const std::string &dir, std::string &why) {
     const std::string path = dir + "/.signpad-doctor-" + std::to_string(getpid());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -11,6 +11,13 @@ bool Exists(const std::string &path) {
     return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsSpecialFile(const std::string &path) {
+    // Device names (COM1, NUL ...) are not files of a folder; what a folder
+    // holds is a file or a folder.
+    (void)path;
+    return false;
+}
+
 bool ProbeWrite(const std::string &dir, std::string &why) {
     const std::wstring path = WideFromUtf8(dir + "\\.signpad-doctor-" + std::to_string(GetCurrentProcessId()));
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);

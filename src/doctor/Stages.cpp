@@ -41,7 +41,7 @@ void CheckCandidates(Diagnosis &d) {
             d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
             continue;
         }
-        Candidate candidate{place.place, path, {}, false, false};
+        Candidate candidate{place.place, path, {}, false, false, IsSpecialFile(path)};
         BinaryFormat format;
         if (!ReadBinaryFormat(path, format, why)) {
             candidate.format = why;
@@ -160,11 +160,18 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     signpad::SetMessageBox(nullptr);
     if (result) d.initResult = *result;
     std::string text = ok ? "초기화 성공" : "";
+    // The box's lines on one line of the report.
     for (const std::string &message : messages) {
-        std::string line = message;
-        std::replace(line.begin(), line.end(), '\r', ' ');
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        text += (text.empty() ? "" : " ") + line;
+        std::string line;
+        for (std::size_t i = 0; i < message.size(); ++i) {
+            if (message.compare(i, 2, "\r\n") == 0) {
+                line += " / ";
+                ++i;
+            } else {
+                line += message[i];
+            }
+        }
+        text += (text.empty() ? "" : " / ") + line;
     }
     if (result) text += " (결과 " + std::to_string(*result) + ")";
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
@@ -179,8 +186,16 @@ Diagnosis Diagnose(const Options &options) {
 
     DynamicLibrary library;
     std::string error;
-    const bool loaded = library.load(LibraryFileName(), error);
-    if (loaded) {
+    // The loader would wait forever on a FIFO met before the library.
+    const auto blocking = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
+        return c.blocking || c.used;
+    });
+    const bool loaded = (blocking == d.candidates.end() || !blocking->blocking) &&
+                        library.load(LibraryFileName(), error);
+    if (blocking != d.candidates.end() && blocking->blocking) {
+        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + blocking->path +
+                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
+    } else if (loaded) {
         d.loadedFile = library.file();
         d.add(kLoad, Verdict::Pass, "불러옴: " + *d.loadedFile);
     } else {
