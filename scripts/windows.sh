@@ -3,7 +3,7 @@
 # link, the stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe and the
 # link's tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's exports,
 # runs the 64-bit tests under wine with the Korean ANSI code page (949), and
-# lets the 64-bit doctor find a 32-bit zelkpos.dll.
+# lets the 64-bit doctor find a 32-bit zelkpos.dll and a DLL's missing needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,4 +41,4 @@ wineserver -p || true
 LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 (cd build-win-i686 && ctest --output-on-failure)
 (cd build-win-x86_64 && ctest --output-on-failure)
-bash tests/doctor_wine_test.sh build-win-x86_64/bin build-win-i686/bin
+bash tests/doctor_wine_test.sh build-win-x86_64 build-win-i686

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # signpad-doctor for Windows under wine: the 64-bit doctor with the 64-bit
 # stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
-# programs could not start; the doctor names the file and its architecture).
-# usage: doctor_wine_test.sh WIN64_BIN WIN32_BIN   (WINEPREFIX set up by scripts/windows.sh)
+# programs could not start; the doctor names the file and its architecture),
+# and with a zelkpos.dll that needs a DLL which is nowhere.
+# usage: doctor_wine_test.sh WIN64_BUILD WIN32_BUILD   (WINEPREFIX set up by scripts/windows.sh)
 set -u
-win64=$1
-win32=$2
+win64=$1/bin
+win32=$2/bin
+needs_missing=$1/needsmissing/zelkpos.dll
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
@@ -16,7 +18,8 @@ run() { # DIR ARGS...: the doctor in DIR, run from DIR; output without CR
   (cd "$dir" && LC_ALL=ko_KR.UTF-8 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
-mkdir "$work/64" "$work/32"
+mkdir "$work/64" "$work/32" "$work/missing"
+cp "$win64/signpad-doctor.exe" "$needs_missing" "$work/missing/"
 cp "$win64/signpad-doctor.exe" "$win64/zelkpos.dll" "$work/64/"
 cp "$win64/signpad-doctor.exe" "$win32/zelkpos.dll" "$work/32/"
 
@@ -32,5 +35,10 @@ expect "32-bit zelkpos.dll: the loader's own error" "$(grep -q '^\[2\] 실패  �
 
 out=$(run "$work/32" --json); rc=$?
 expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+
+out=$(run "$work/missing"); rc=$?
+expect "a DLL the library needs is missing: stage 2 names it" \
+  "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*(126)$' <<<"$out" &&
+     grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out"; echo $?)"
 
 report

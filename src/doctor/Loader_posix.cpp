@@ -75,6 +75,10 @@ std::vector<SearchPlace> LibrarySearchOrder() {
     return order;
 }
 
+std::vector<std::string> MissingDependencies(const std::string &) {
+    return {};
+}
+
 std::string OwnExecutable() {
     std::vector<char> buffer(4096);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

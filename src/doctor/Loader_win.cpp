@@ -1,5 +1,6 @@
 #include "Loader.h"
 
+#include "PeImports.h"
 #include "WideText.h"
 
 #include <sstream>
@@ -35,7 +36,43 @@ std::wstring SystemString(Get get) {
     return text;
 }
 
+// A DLL's bytes, up to a size no pad library comes near.
+std::vector<unsigned char> ReadDll(const std::string &path) {
+    constexpr LONGLONG kLimit = 64 << 20;
+    std::vector<unsigned char> data;
+    const HANDLE file = CreateFileW(signpad::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return data;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+        data.resize(static_cast<std::size_t>(size.QuadPart < kLimit ? size.QuadPart : kLimit));
+        DWORD got = 0;
+        if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &got, nullptr)) got = 0;
+        data.resize(got);
+    }
+    CloseHandle(file);
+    return data;
+}
+
 } // namespace
+
+std::vector<std::string> MissingDependencies(const std::string &path) {
+    std::vector<std::string> missing;
+    const std::vector<unsigned char> data = ReadDll(path);
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (const std::string &dll : PeImportedDlls(data.data(), data.size())) {
+        // API sets are names the loader maps, not files to find.
+        if (dll.rfind("api-ms-", 0) == 0 || dll.rfind("ext-ms-", 0) == 0) continue;
+        // Found as the loader would find it, without running any of it.
+        const HMODULE module = LoadLibraryExW(signpad::WideFromUtf8(dll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (module == nullptr)
+            missing.push_back(dll);
+        else
+            FreeLibrary(module);
+    }
+    SetErrorMode(previous);
+    return missing;
+}
 
 const char *LibraryFileName() {
     return "zelkpos.dll";

@@ -200,6 +200,10 @@ Diagnosis Diagnose(const Options &options) {
         d.add(kLoad, Verdict::Pass, "불러옴: " + *d.loadedFile);
     } else {
         d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + error);
+        const auto used = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used; });
+        if (used != d.candidates.end())
+            for (const std::string &dll : MissingDependencies(used->path))
+                d.add(kLoad, Verdict::Fail, used->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
     }
 
     signpad::PosLibrary entries;
