@@ -52,6 +52,26 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" >/dev/null
 expect "without --init the library is never called" "$([ ! -e "$work/calls" ]; echo $?)"
 
+# No library anywhere: the doctor alone in a folder of its own.
+mkdir "$work/alone" && cp "$doctor" "$work/alone/"
+out=$("$work/alone/signpad-doctor"); rc=$?
+expect "no library: stage 1, and the loader's own words" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  libzelkpos.so을(를) 찾는 곳 어디에도 없습니다" &&
+     has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"; echo $?)"
+# ... but registered in the loader's cache (ldconfig), seen through a cache
+# of the test's own, mounted over the system's in a mount namespace.
+if unshare -m true 2>/dev/null; then
+  mkdir "$work/cached" && cp "$bin/libzelkpos.so" "$work/cached/" && echo "$work/cached" >"$work/ld.conf"
+  ldconfig -C "$work/ld.cache" -f "$work/ld.conf" 2>/dev/null
+  out=$(unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && "$2"' sh "$work/ld.cache" "$work/alone/signpad-doctor"); rc=$?
+  expect "a library in ld.so.cache: found there, after RUNPATH" \
+    "$([ $rc = 0 ] && has "$out" "[1] 통과  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+       has "$out" "[2] 통과  불러옴: $work/cached/libzelkpos.so"; echo $?)"
+else
+  echo "SKIP: ld.so.cache (no mount namespace here)"
+fi
+rm -rf "$work/cached" "$work/ld.conf" "$work/ld.cache"
+
 # A file that is not a library, first in the search.
 mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
 out=$(LD_LIBRARY_PATH=$work/text "$doctor"); rc=$?

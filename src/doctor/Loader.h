@@ -14,6 +14,8 @@ const char *LibraryFileName();
 struct SearchPlace {
     std::string place; // what puts it in the search (Korean or the variable's name)
     std::string dir;   // UTF-8
+    std::string file;  // the file the place names, when not dir and the library's name
+    bool byArchitecture = false; // the loader takes it only if it is of its own architecture
 };
 
 // The loader's search order for the programs' library. The doctor sits

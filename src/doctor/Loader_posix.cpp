@@ -1,11 +1,16 @@
 #include "Loader.h"
 
+#include "Files.h"
+
 #include <dlfcn.h>
 #include <gnu/lib-names.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -48,6 +53,44 @@ DlopenFunction LibcDlopen() {
     return function;
 }
 
+// The entries for the library's name in the loader's cache (ldconfig's
+// /etc/ld.so.cache, new format), which the loader consults after RUNPATH
+// and before the system's directories. Only a library of its own
+// architecture is taken from it.
+std::vector<SearchPlace> CacheEntries() {
+    constexpr char kCache[] = "/etc/ld.so.cache";
+    constexpr char kMagic[] = "glibc-ld.so.cache1.1";
+    constexpr std::size_t kHeader = 48;
+    constexpr std::size_t kEntry = 24;
+    constexpr std::size_t kLimit = 16 << 20;
+    std::vector<SearchPlace> places;
+    struct stat st {};
+    if (stat(kCache, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return places;
+    std::vector<unsigned char> data(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kLimit));
+    std::size_t size = 0;
+    std::string why;
+    if (!ReadStart(kCache, data.data(), data.size(), size, why) || size < kHeader ||
+        std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0)
+        return places;
+    auto u32 = [&data](std::size_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24;
+    };
+    auto text = [&data, size](uint32_t at) {
+        std::string s;
+        for (std::size_t i = at; i < size && data[i] != 0 && s.size() < 4096; ++i) s += char(data[i]);
+        return s;
+    };
+    const std::size_t count = std::min<std::size_t>(u32(20), (size - kHeader) / kEntry);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = kHeader + i * kEntry;
+        if (text(u32(entry + 4)) != LibraryFileName()) continue;
+        const std::string file = text(u32(entry + 8));
+        const std::size_t slash = file.rfind('/');
+        places.push_back({"ld.so.cache", slash == std::string::npos ? file : file.substr(0, slash), file, true});
+    }
+    return places;
+}
+
 } // namespace
 
 std::vector<SearchPlace> LibrarySearchOrder() {
@@ -64,12 +107,19 @@ std::vector<SearchPlace> LibrarySearchOrder() {
         std::istringstream in(env);
         while (std::getline(in, dir, ':')) libraryPath.push_back(dir);
     }
+    bool cached = false;
     for (const std::string &dir : SearchPath(self)) {
         const char *place = Contains(libraryPath, dir) ? "LD_LIBRARY_PATH"
                             : Contains(system, dir)     ? "시스템"
                                                         : "RUNPATH";
-        order.push_back({place, dir});
+        if (!cached && Contains(system, dir) && !Contains(libraryPath, dir)) {
+            for (SearchPlace &entry : CacheEntries()) order.push_back(std::move(entry));
+            cached = true;
+        }
+        order.push_back({place, dir, {}, false});
     }
+    if (!cached)
+        for (SearchPlace &entry : CacheEntries()) order.push_back(std::move(entry));
     if (libc != nullptr) dlclose(libc);
     if (self != nullptr) dlclose(self);
     return order;

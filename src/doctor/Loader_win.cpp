@@ -83,16 +83,16 @@ std::vector<SearchPlace> LibrarySearchOrder() {
     // load-time imports follow: its own folder, the system folders, the
     // current folder, then PATH.
     std::vector<SearchPlace> order;
-    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(ModuleFile(nullptr)))});
+    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(ModuleFile(nullptr))), {}, false});
     const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
     const std::wstring windows = SystemString([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
-    order.push_back({"시스템 폴더", Narrow(CP_UTF8, system)});
-    order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System")});
-    order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows)});
+    order.push_back({"시스템 폴더", Narrow(CP_UTF8, system), {}, false});
+    order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
+    order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows), {}, false});
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
     std::wstring current(n, L'\0');
     current.resize(n > 0 ? GetCurrentDirectoryW(n, current.data()) : 0);
-    order.push_back({"현재 폴더", Narrow(CP_UTF8, current)});
+    order.push_back({"현재 폴더", Narrow(CP_UTF8, current), {}, false});
     const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (size > 0) {
         std::wstring path(size, L'\0');
@@ -100,7 +100,7 @@ std::vector<SearchPlace> LibrarySearchOrder() {
         std::wstringstream in(path);
         std::wstring dir;
         while (std::getline(in, dir, L';'))
-            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, dir)});
+            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, dir), {}, false});
     }
     return order;
 }

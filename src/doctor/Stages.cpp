@@ -32,11 +32,12 @@ void CheckCandidates(Diagnosis &d) {
     bool found = false;
     std::vector<std::string> seen;
     for (const SearchPlace &place : LibrarySearchOrder()) {
-        const std::string path = place.dir + signpad::kPathSeparator + LibraryFileName();
-        // A folder met twice (the current folder is often the programs')
-        // is searched once.
-        if (std::find(seen.begin(), seen.end(), place.dir) != seen.end()) continue;
-        seen.push_back(place.dir);
+        const std::string path =
+            place.file.empty() ? place.dir + signpad::kPathSeparator + LibraryFileName() : place.file;
+        // A file met twice (the current folder is often the programs') is
+        // looked at once.
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
         if (!Exists(path)) {
             d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
             continue;
@@ -52,6 +53,8 @@ void CheckCandidates(Diagnosis &d) {
         const std::string line = "찾는 곳 " + place.place + " " + path + ": " + candidate.format;
         if (found) {
             d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
+        } else if (place.byArchitecture && !candidate.matches && format.library) {
+            d.add(kSearch, Verdict::Info, line + " - 다른 아키텍처의 항목이라 로더가 고르지 않음");
         } else if (candidate.matches) {
             candidate.used = true;
             found = true;
