@@ -125,9 +125,11 @@ expect "a refused initialisation: stage 7 with the window's text" "$([ $rc = 7 ]
 out=$("$doctor" 7); rc=$?
 expect "the chosen port is reported, never failed" "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "7" (7, ttyS6): 목록에 ' <<<"$out"; echo $?)"
 
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init -- -5 >/dev/null
+expect "'--init -- -5' sends the port -5" "$(grep -q ' 30 33 1C 2D 35 30 35 37 36 ' "$work/calls"; echo $?)"
 out=$("$doctor" --help); rc=$?
 expect "--help" "$([ $rc = 0 ] && [[ "$out" == "사용법: signpad-doctor"* ]]; echo $?)"
-for args in "--bogus" "1 2" "-5" "--json=x"; do
+for args in "--bogus" "1 2" "-5" "--json=x" "--init -"; do
   # shellcheck disable=SC2086
   err=$("$doctor" $args 2>&1 >/dev/null); rc=$?
   expect "usage error for '$args'" "$([ $rc = 64 ] && [[ "$err" == *"사용법"* ]]; echo $?)"

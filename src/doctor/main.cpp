@@ -52,9 +52,14 @@ int main(int argc, char **argv) {
         Write(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
         return kUsage;
     }
-    if (!options.port.empty() && options.port[0] == '-') {
-        Write(stderr, ForConsole("signpad-doctor: '" + options.port + "': 포트는 '-'로 시작할 수 없습니다\n" + kUsageText));
-        return kUsage;
+    // As for signpad: before "--" a value never begins with '-' (CLI11 would
+    // take "-5" for one).
+    for (const std::string &arg : args) {
+        if (arg == "--") break;
+        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) {
+            Write(stderr, ForConsole("signpad-doctor: '" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다\n" + kUsageText));
+            return kUsage;
+        }
     }
 
     const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
