@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Windows builds, here: installs MinGW-w64, wine and NSIS when missing,
-# builds the link, the stand-in zelkpos.dll, signpad.exe and the link's
-# tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's exports, and
-# runs the 64-bit tests under wine with the Korean ANSI code page (949).
-# Where Qt for Windows is in its cache (scripts/qt-windows.sh ARCH), the
-# same build also makes the window SignPadTest.exe, its program folder and
-# installer, and tests them: under wine for 64-bit, by their contents for
-# 32-bit (this machine cannot run 32-bit programs).
+# builds the link, the stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe
+# and the link's tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's
+# exports, runs the 64-bit tests under wine with the Korean ANSI code page
+# (949), and lets the 64-bit doctor find a 32-bit zelkpos.dll and a DLL's
+# missing needs. Where Qt for Windows is in its cache (scripts/qt-windows.sh
+# ARCH), the same build also makes the window SignPadTest.exe, its program
+# folder and installer, and tests them: under wine for 64-bit, by their
+# contents for 32-bit (this machine cannot run 32-bit programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,7 @@ for arch in x86_64 i686; do
     tree=build-win-$arch-qt
     # Qt's own toolchain file finds its Windows build and chains to ours.
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" -DSIGNPAD_SHARED_RUNTIME=ON \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON >/dev/null
   else
     echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
@@ -58,3 +59,4 @@ LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 for tree in "${trees[@]}"; do
   (cd "$tree" && ctest --output-on-failure)
 done
+bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}"

@@ -16,6 +16,7 @@ std::string InstallFields() {
 }
 
 struct InitCase {
+    const char *name;
     const char *port;
     const char *portGroupHex; // field 13 and the end byte
 };
@@ -35,12 +36,14 @@ TEST_P(InitRecordTest, FieldsByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Ports, InitRecordTest,
     ::testing::Values(
-        InitCase{"3", "33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
-        InitCase{"", "31 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
-        InitCase{"10", "31 30 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
-        InitCase{" 3", "20 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}));
+        InitCase{"Port3", "3", "33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
+        InitCase{"EmptyIsPort1", "", "31 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
+        InitCase{"Port10", "10", "31 30 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"},
+        InitCase{"SpaceKept", " 3", "20 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SignCase {
+    const char *name;
     const char *amount;
     const char *hex;
 };
@@ -63,14 +66,15 @@ TEST_P(SignRecordTest, FieldsByteForByte) {
 // P: "서명을입력하세요금액:", L: the key legend; BF F8 is "원".
 INSTANTIATE_TEST_SUITE_P(Amounts, SignRecordTest,
     ::testing::Values(
-        SignCase{"1004", "31 30 30 34 1C P 20 20 20 20 20 31 30 30 34 BF F8 1C L FF"},
-        SignCase{"", "1C P 20 20 20 20 20 20 20 20 20 BF F8 1C L FF"},
-        SignCase{"123456789012", "31 32 33 34 35 36 37 38 39 30 31 32 1C P "
+        SignCase{"Amount1004", "1004", "31 30 30 34 1C P 20 20 20 20 20 31 30 30 34 BF F8 1C L FF"},
+        SignCase{"Empty", "", "1C P 20 20 20 20 20 20 20 20 20 BF F8 1C L FF"},
+        SignCase{"TwelveDigitsNotCut", "123456789012", "31 32 33 34 35 36 37 38 39 30 31 32 1C P "
                                  "31 32 33 34 35 36 37 38 39 30 31 32 BF F8 1C L FF"},
         // Padding counts bytes: two syllables are four bytes, so five spaces.
-        SignCase{"천원", "C3 B5 BF F8 1C P 20 20 20 20 20 C3 B5 BF F8 BF F8 1C L FF"},
+        SignCase{"KoreanPaddedByBytes", "천원", "C3 B5 BF F8 1C P 20 20 20 20 20 C3 B5 BF F8 BF F8 1C L FF"},
         // An extended syllable of Microsoft's code page.
-        SignCase{"똠", "8C 63 1C P 20 20 20 20 20 20 20 8C 63 BF F8 1C L FF"}));
+        SignCase{"ExtendedSyllable", "똠", "8C 63 1C P 20 20 20 20 20 20 20 8C 63 BF F8 1C L FF"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SignRecord, PromptFieldIs32BytesUpToNineBytesOfAmount) {
     for (const char *amount : {"", "1", "1004", "123456789"}) {

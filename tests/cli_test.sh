@@ -2,10 +2,11 @@
 # The console front end end to end: its records, its exit codes and messages
 # against the stand-in, and the bytes a library put in the stand-in's place
 # (through LD_LIBRARY_PATH) receives.
-# usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR
+# usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR NO_CP949_PRELOAD
 set -u
 signpad=$1
 fakelib=$2
+no_cp949=$3
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
@@ -24,11 +25,35 @@ expect "record init masks the installation values" \
 err=$("$signpad" record sign $'10\x1c04' 2>&1 >/dev/null); rc=$?
 expect "record sign refuses a control character" "$([ $rc = 1 ] && [[ "$err" == *"[요청금액] 제어문자"* ]]; echo $?)"
 
-for args in "" "bogus" "init 1 2" "sign" "sign --port 3" "record" "record sign"; do
+# Usage errors, help and version reach the recording library not at all.
+rm -f "$work/calls"
+for args in "" "bogus" "init 1 2" "sign" "sign --port 3" "record" "record sign" "sign --port" \
+            "init --bogus" "sign -x 1004" "sign -5" "init -3" "sign --port -3 1004" "sign --port=-3 1004" \
+            "sign - " "record sign -5"; do
   # shellcheck disable=SC2086
-  err=$("$signpad" $args 2>&1 >/dev/null); rc=$?
-  expect "usage for '$args'" "$([ $rc = 2 ] && [[ "$err" == *"사용법"* ]]; echo $?)"
+  err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>&1 >"$work/out"); rc=$?
+  expect "usage error for '$args'" "$([ $rc = 2 ] && [[ "$err" == *"사용법"* ]] && [ ! -s "$work/out" ]; echo $?)"
 done
+for args in "--help" "-h" "sign -h" "init -h" "sign --port -h" "sign 1004 --help" "record sign -h" "--json init --help"; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>"$work/err"); rc=$?
+  expect "help for '$args'" "$([ $rc = 0 ] && [[ "$out" == "사용법:"* ]] && [ ! -s "$work/err" ]; echo $?)"
+done
+out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --version 2>"$work/err"); rc=$?
+expect "--version names the version and the library that was loaded" \
+  "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $fakelib/libzelkpos.so" ] && [ ! -s "$work/err" ]; echo $?)"
+out=$("$signpad" sign --version 1004); rc=$?
+expect "--version after the command, the stand-in's file" \
+  "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $(dirname "$signpad")/libzelkpos.so" ]; echo $?)"
+expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
+
+# "--" ends the options: what follows is sent as typed.
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" sign -- -5 >/dev/null 2>&1
+expect "'sign -- -5' sends the amount -5" "$(grep -q '^trans 232 2D 35 1C ' "$work/calls"; echo $?)"
+rm -f "$work/calls"
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" init -- -3 >/dev/null 2>&1
+expect "'init -- -3' sends the port -3" "$(grep -q ' 30 33 1C 2D 33 30 35 37 36 ' "$work/calls"; echo $?)"
+rm -f "$work/calls"
 
 err=$("$signpad" init 2>&1); rc=$?
 expect "init succeeds" "$([ $rc = 0 ] && [ "$err" = "초기화 성공" ]; echo $?)"
@@ -45,15 +70,88 @@ expect "a failed initialisation" "$([ $rc = 1 ] && [ "$err" = $'초기화 오류
 
 # Another library with the same name and entry points takes the stand-in's place.
 rm -rf "$work/SignData"
-LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" sign --port 10 1004 >/dev/null 2>&1; rc=$?
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" sign --port 10 1004 >"$work/out" 2>"$work/err"; rc=$?
 mapfile -t calls < "$work/calls"
 init_10=$("$signpad" record init 10)
 masked=$(sed -n 1p "$work/calls" | cut -d' ' -f3- | awk -v want="$init_10" '
   BEGIN { n = split(want, w, " ") }
   { if (NF != n) { print "length"; exit } for (i = 1; i <= NF; i++) if (w[i] != "**" && w[i] != $i) { print "byte " i; exit } print "same" }')
-expect "the replacement library was loaded and called four times" "$([ $rc = 0 ] && [ ${#calls[@]} = 4 ]; echo $?)"
+expect "the replacement library was loaded and called four times" "$([ ${#calls[@]} = 4 ]; echo $?)"
+# That library writes no bitmap: result 0 without one is a failure here.
+expect "no bitmap: the sign data still printed, the file and reason named, status 1" \
+  "$([ $rc = 1 ] && [ "$(cat "$work/out")" = "" ] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
 expect "initialisation bytes" "$([ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = same ]; echo $?)"
 expect "keys, then path" "$([ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ]; echo $?)"
 expect "signature bytes" "$([ "${calls[3]}" = "trans 232 $sign_1004" ]; echo $?)"
+
+# A bitmap that is there but broken, or not a file at all, is named with why.
+bmp=$work/SignData/서명이미지.bmp
+printf 'BM' >"$bmp"
+err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+expect "a bitmap cut inside its headers" "$([ $rc = 1 ] && [ "$err" = "$bmp: The bitmap is truncated inside its headers" ]; echo $?)"
+"$signpad" sign 1004 >/dev/null 2>&1 && head -c 1000 "$bmp" >"$work/cut.bmp" && mv "$work/cut.bmp" "$bmp"
+err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+expect "a bitmap cut inside its rows" "$([ $rc = 1 ] && [[ "$err" == "$bmp: The bitmap is truncated: 1000 of "*" bytes" ]]; echo $?)"
+printf 'not a picture at all' >"$bmp"
+err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+expect "a file that is not a bitmap" "$([ $rc = 1 ] && [ "$err" = "$bmp: Not a bitmap" ]; echo $?)"
+rm -f "$bmp"; mkfifo "$bmp"
+err=$(LD_LIBRARY_PATH=$fakelib timeout 20 "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+expect "a FIFO in the bitmap's place is not waited on" "$([ $rc = 1 ] && [ "$err" = "$bmp: Not a regular file" ]; echo $?)"
+rm -f "$bmp"
+
+# Output that is lost is a failure.
+err=$("$signpad" sign 1004 2>&1 >/dev/full); rc=$?
+expect "a full disk" "$([ $rc = 1 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다: No space left on device" ]]; echo $?)"
+err=$("$signpad" --json record init 2>&1 >/dev/full); rc=$?
+expect "a full disk with --json" "$([ $rc = 1 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
+"$signpad" record sign 1004 2>"$work/err" | (exec 0<&-; sleep 1); rc=${PIPESTATUS[0]}
+expect "a closed pipe" "$([ $rc = 1 ] && [[ "$(cat "$work/err")" == *"Broken pipe" ]]; echo $?)"
+
+# --json: one object whatever the outcome. The work directory's name holds a
+# quote, a backslash, a tab and Korean, which the bitmap's path carries.
+odd=$work/$'q"b\\s\t한'
+mkdir "$odd" && cd "$odd" || give_up "an oddly named directory"
+odd_json='q\"b\\s\t한'
+out=$("$signpad" --json sign 1004 2>"$work/err"); rc=$?
+expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60},"record":null}' ]]; echo $?)"
+out=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" sign --json 1004); rc=$?
+expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
+out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
+expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
+rm -rf SignData
+out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null},"record":null}' ] ; echo $?)"
+out=$("$signpad" init --json); rc=$?
+expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
+out=$("$signpad" record init --json 7); rc=$?
+expect "--json record init masks the installation values" "$([ $rc = 0 ] && [[ "$out" == '{"command":"record init","transaction":240,"result":null,"ok":true,"message":null,"signData":null,"bitmap":null,"record":"30 1C 30 1C 38 30 30 32 1C ** '*' 1C 37 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}' ]] && [[ "$out" != *[a-z][a-z][a-z][a-z]0[0-9]* ]]; echo $?)"
+out=$("$signpad" record sign --json $'1\x1c0'); rc=$?
+expect "--json record refused" "$([ $rc = 1 ] && [ "$out" = '{"command":"record sign","transaction":232,"result":null,"ok":false,"message":"서명오류!!\r\n[요청금액] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
+cd "$work" || exit 1
+
+# A system whose converter lacks code page 949 is named as the fault, not the amount.
+no_cp949_run() { LD_PRELOAD=$no_cp949 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$@"; }
+for amount in 1004 천원; do
+  err=$(no_cp949_run "$signpad" record sign "$amount" 2>&1 >/dev/null); rc=$?
+  expect "no code page 949: '$amount'" "$([ $rc = 1 ] && [ "$err" = $'서명오류!!\n이 시스템은 코드페이지 949(한국어)로 변환할 수 없습니다' ]; echo $?)"
+done
+out=$(no_cp949_run "$signpad" record init 3); rc=$?
+expect "no code page 949: the ASCII initialisation needs none" "$([ $rc = 0 ] && [ "$out" = "$init_3" ]; echo $?)"
+
+# The locale's character set: EUC-KR in and out; the C locale takes bytes as they come.
+if locale -a | grep -qi '^ko_KR.euckr$'; then
+  euc() { printf '%s' "$1" | iconv -f UTF-8 -t EUC-KR; }
+  out=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign "$(euc 천원)"); rc=$?
+  expect "EUC-KR: a Korean amount converted from the locale" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
+  LC_ALL=ko_KR.EUC-KR ZELKPOS_SIGN_RESULTS=1 "$signpad" sign 1004 2>"$work/err"; rc=$?
+  expect "EUC-KR: messages in the locale's set" "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$(euc '서명이 취소되었습니다!!')" ]; echo $?)"
+  err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
+  expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
+else
+  expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
+fi
+out=$(LC_ALL=C "$signpad" record sign 천원); rc=$?
+expect "C locale: UTF-8 bytes taken as typed" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
 
 report

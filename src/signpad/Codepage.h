@@ -13,6 +13,9 @@ namespace signpad {
 // or holds a character that code page 949 has no bytes for.
 bool Utf8ToCp949(std::string_view utf8, std::string &cp949);
 
+// True when this system's converter has code page 949 at all.
+bool Cp949Available();
+
 // Decodes code page 949 bytes to UTF-8. Bytes that do not decode become
 // U+FFFD; never fails.
 std::string Cp949ToUtf8(const char *data, std::size_t size);

@@ -41,6 +41,10 @@ private:
 
 } // namespace
 
+bool Cp949Available() {
+    return Converter("CP949", "UTF-8").ok();
+}
+
 bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
     Converter conv("CP949", "UTF-8");
     if (!conv.ok()) return false;

@@ -9,6 +9,10 @@ constexpr UINT kCp949 = 949;
 
 } // namespace
 
+bool Cp949Available() {
+    return IsValidCodePage(kCp949) != 0;
+}
+
 bool Utf8ToCp949(std::string_view utf8, std::string &cp949) {
     std::wstring wide;
     if (!Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, wide)) return false;

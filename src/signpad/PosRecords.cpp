@@ -32,7 +32,8 @@ RecordFault EncodeInput(const std::string &utf8, std::string &cp949) {
         cp949 = utf8;
         return RecordFault::None;
     }
-    if (!Utf8ToCp949(utf8, cp949)) return RecordFault::Unencodable;
+    if (!Utf8ToCp949(utf8, cp949))
+        return Cp949Available() ? RecordFault::Unencodable : RecordFault::NoConverter;
     return RecordFault::None;
 }
 
@@ -74,6 +75,8 @@ PosRecord Refused(RecordFault fault) {
 } // namespace
 
 std::string RefusalMessage(const std::string &prefix, const std::string &field, RecordFault fault) {
+    if (fault == RecordFault::NoConverter)
+        return prefix + "\r\n" + kNoConverterText;
     std::string text = prefix + "\r\n[" + field + "] ";
     switch (fault) {
     case RecordFault::ControlCharacter:
@@ -83,6 +86,7 @@ std::string RefusalMessage(const std::string &prefix, const std::string &field, 
     case RecordFault::TooLong:
         return text + "너무 깁니다 (요청 데이터는 2047바이트까지)";
     case RecordFault::None:
+    case RecordFault::NoConverter:
         break;
     }
     return text;
@@ -130,7 +134,7 @@ PosRecord BuildSignRecord(const std::string &saleAmt) {
     encoded = encoded && AppendEncoded(record, {"원"});
     record += kFieldSeparator;
     encoded = encoded && AppendEncoded(record, {"확인=[ENTER키],취소=[ESC키],정정=[BACK키]"});
-    if (!encoded) return Refused(RecordFault::Unencodable);
+    if (!encoded) return Refused(RecordFault::NoConverter);
     return Finish(std::move(record));
 }
 

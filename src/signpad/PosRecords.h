@@ -10,12 +10,16 @@ namespace signpad {
 inline constexpr char kFieldSeparator = '\x1C';
 inline constexpr char kRecordEnd = '\xFF';
 
+// What the operator reads when the system has no code page 949 converter.
+inline constexpr char kNoConverterText[] = "이 시스템은 코드페이지 949(한국어)로 변환할 수 없습니다";
+
 // Why a record could not be built from the operator's text.
 enum class RecordFault {
     None,
     ControlCharacter, // would change the record's framing
     Unencodable,      // no code page 949 form (or not valid UTF-8)
     TooLong,          // record and its NUL do not fit the request area
+    NoConverter,      // this system cannot convert to code page 949 at all
 };
 
 struct PosRecord {
@@ -30,7 +34,8 @@ struct PosRecord {
 };
 
 // The operator's message for a refused record: the headline, then the
-// field's name and why its text cannot be sent.
+// field's name and why its text cannot be sent (or, for a system without
+// code page 949, that the system cannot convert, blaming no field).
 std::string RefusalMessage(const std::string &prefix, const std::string &field, RecordFault fault);
 
 // Initialisation record (code 240) for a COM port text; "" means port "1".

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace signpad {
@@ -24,11 +25,12 @@ inline constexpr char kSignBitmapName[] = "서명이미지.bmp";
 
 // Hands the library the initialisation record for a COM port ("" = port 1).
 // True when the library accepted it (any result that is not negative).
-bool SignPadInit(const std::string &comPort);
+// *result, when given, receives the library's result code if it was called.
+bool SignPadInit(const std::string &comPort, std::optional<int32_t> *result = nullptr);
 
 // Asks the customer to sign for an amount. On success signData receives the
-// library's sign data; on failure it is left as it was.
-bool SignPadRequest(const std::string &saleAmt, std::string &signData);
+// library's sign data; on failure it is left as it was. *result as above.
+bool SignPadRequest(const std::string &saleAmt, std::string &signData, std::optional<int32_t> *result = nullptr);
 
 // Shows the operator's text for a library result under a headline.
 void ShowPosError(const std::string &prefix, int32_t code);

@@ -19,4 +19,10 @@ std::string Narrow(UINT codePage, std::wstring_view wide);
 // form there (the converter would put its default character instead).
 bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out);
 
+// UTF-8 text to UTF-16, with what does not convert replaced.
+std::wstring WideFromUtf8(std::string_view utf8);
+
+// The system's own text (UTF-8) for an error code, without its line break.
+std::string SystemErrorText(DWORD code);
+
 } // namespace signpad

@@ -38,4 +38,21 @@ bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out) {
     return !usedDefault && Widen(codePage, MB_ERR_INVALID_CHARS, out, back) && back == wide;
 }
 
+std::wstring WideFromUtf8(std::string_view utf8) {
+    std::wstring wide;
+    Widen(CP_UTF8, 0, utf8, wide);
+    return wide;
+}
+
+std::string SystemErrorText(DWORD code) {
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : L"error " + std::to_wstring(code);
+    if (text != nullptr) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
+    return Narrow(CP_UTF8, wide);
+}
+
 } // namespace signpad

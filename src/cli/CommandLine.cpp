@@ -1,0 +1,102 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+namespace {
+
+bool StartsWithDash(const std::string &text) {
+    return !text.empty() && text[0] == '-';
+}
+
+// CLI11 takes "-5" (and "-") as a value where no option of that name exists.
+// Before "--" a value never begins with '-': it is a mistyped option or a
+// negative amount that was meant to be sent, and either way nothing is sent.
+std::string DashValueBeforeEnd(const std::vector<std::string> &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--") break;
+        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) return arg;
+    }
+    return {};
+}
+
+Parsed UsageError(const std::string &why) {
+    Parsed parsed;
+    parsed.status = kUsage;
+    parsed.err = "signpad: " + why + "\n" + UsageText();
+    return parsed;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "사용법:\n"
+           "  signpad init [--json] [PORT]               사인패드 초기화 (PORT 기본값 3)\n"
+           "  signpad sign [--json] [--port PORT] AMOUNT 초기화 후 서명요청; 서명데이터를 표준출력에\n"
+           "  signpad record init [--json] [PORT]        보낼 초기화 레코드를 16진수로 표시\n"
+           "  signpad record sign [--json] AMOUNT        보낼 서명요청 레코드를 16진수로 표시\n"
+           "  signpad --version                          버전과 불러온 zelkpos 라이브러리 파일\n"
+           "  signpad -h | --help                        이 도움말\n"
+           "옵션:\n"
+           "  --json  결과를 JSON 객체 하나로 표준출력에 (실패해도)\n"
+           "  --      옵션의 끝: 뒤의 인자는 '-'로 시작해도 값 (예: signpad sign -- -5)\n"
+           "종료 상태: 0 성공, 1 알린 실패, 2 사용법 오류\n";
+}
+
+Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string &version) {
+    Parsed parsed;
+    Request &request = parsed.request;
+
+    CLI::App app("signpad", "signpad");
+    app.set_version_flag("--version", [&version] { return version; });
+    app.add_flag("--json", request.json);
+    app.fallthrough(); // --json, --help and --version after the command too
+    app.require_subcommand(1);
+    CLI::App *init = app.add_subcommand("init");
+    init->add_option("PORT", request.port);
+    CLI::App *sign = app.add_subcommand("sign");
+    sign->add_option("--port", request.port);
+    sign->add_option("AMOUNT", request.amount)->required();
+    CLI::App *record = app.add_subcommand("record");
+    record->require_subcommand(1);
+    CLI::App *recordInit = record->add_subcommand("init");
+    recordInit->add_option("PORT", request.port);
+    CLI::App *recordSign = record->add_subcommand("sign");
+    recordSign->add_option("AMOUNT", request.amount)->required();
+
+    // Help first, wherever it stands before "--", so that "sign -h" or
+    // "sign --port -h" asks for help and never sends "-h".
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    if (std::any_of(args.begin(), end, [](const std::string &a) { return a == "-h" || a == "--help"; })) {
+        parsed.out = UsageText();
+        return parsed;
+    }
+    if (const std::string dash = DashValueBeforeEnd(args); !dash.empty())
+        return UsageError("'" + dash + "': '-'로 시작하는 값은 -- 뒤에 씁니다");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp &) {
+        parsed.out = UsageText();
+        return parsed;
+    } catch (const CLI::CallForAllHelp &) {
+        parsed.out = UsageText();
+        return parsed;
+    } catch (const CLI::CallForVersion &e) {
+        parsed.out = std::string(e.what()) + "\n";
+        return parsed;
+    } catch (const CLI::ParseError &e) {
+        return UsageError(e.what());
+    }
+
+    if (*sign && StartsWithDash(request.port))
+        return UsageError("'--port': '-'로 시작하는 포트는 보낼 수 없습니다");
+    if (*init) request.command = Command::Init;
+    if (*sign) request.command = Command::Sign;
+    if (*recordInit) request.command = Command::RecordInit;
+    if (*recordSign) request.command = Command::RecordSign;
+    parsed.run = true;
+    return parsed;
+}

@@ -1,0 +1,52 @@
+#include "Report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+template <typename T>
+nlohmann::ordered_json OrNull(const std::optional<T> &value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+std::string Joined(const std::vector<std::string> &messages) {
+    std::string text;
+    for (const std::string &message : messages) text += (text.empty() ? "" : "\r\n") + message;
+    return text;
+}
+
+// The box's line breaks are CR LF; a console needs only LF.
+std::string ConsoleLines(const std::string &text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+} // namespace
+
+std::string OutcomeJson(const Outcome &outcome) {
+    nlohmann::ordered_json json;
+    json["command"] = outcome.command;
+    json["transaction"] = outcome.transaction;
+    json["result"] = OrNull(outcome.result);
+    json["ok"] = outcome.ok;
+    json["message"] = outcome.messages.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Joined(outcome.messages));
+    json["signData"] = OrNull(outcome.signData);
+    json["bitmap"] = outcome.bitmapPath
+        ? nlohmann::ordered_json{{"path", *outcome.bitmapPath},
+                                 {"width", OrNull(outcome.bitmapWidth)},
+                                 {"height", OrNull(outcome.bitmapHeight)}}
+        : nlohmann::ordered_json(nullptr);
+    json["record"] = OrNull(outcome.record);
+    // Bytes that are not UTF-8 (a path or argument under the C locale) show
+    // as U+FFFD rather than stop the report.
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+void OutcomeText(const Outcome &outcome, std::string &out, std::string &err) {
+    if (outcome.record) out += *outcome.record + "\n";
+    if (outcome.signData) out += *outcome.signData + "\n";
+    for (const std::string &message : outcome.messages) err += ConsoleLines(message) + "\n";
+    if (outcome.ok && outcome.bitmapPath) err += *outcome.bitmapPath + "\n";
+}

@@ -1,0 +1,14 @@
+// How an outcome reaches the console.
+#pragma once
+
+#include "Outcome.h"
+
+#include <string>
+
+// One JSON object (UTF-8) with every field, null where it does not apply.
+std::string OutcomeJson(const Outcome &outcome);
+
+// The data for standard output and the messages for standard error, as
+// text (UTF-8): sign data or record on standard output; the operator's
+// messages, and after a signature the bitmap's path, on standard error.
+void OutcomeText(const Outcome &outcome, std::string &out, std::string &err);

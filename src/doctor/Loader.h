@@ -1,0 +1,52 @@
+// The system's loader, as the programs meet it: where it looks for the pad
+// library, and loading it at run time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace doctor {
+
+// libzelkpos.so / zelkpos.dll
+const char *LibraryFileName();
+
+// One place the loader looks, in its own order.
+struct SearchPlace {
+    std::string place; // what puts it in the search (Korean or the variable's name)
+    std::string dir;   // UTF-8
+    std::string file;  // the file the place names, when not dir and the library's name
+    bool byArchitecture = false; // the loader takes it only if it is of its own architecture
+};
+
+// The loader's search order for the programs' library. The doctor sits
+// beside the programs and is built the same way, so its own search is theirs.
+std::vector<SearchPlace> LibrarySearchOrder();
+
+// The libraries that the library file at `path` imports and the loader
+// cannot find. Windows only: on Linux the loader's own error names them.
+std::vector<std::string> MissingDependencies(const std::string &path);
+
+// The running program's own file (UTF-8).
+std::string OwnExecutable();
+
+// A library loaded at run time, unloaded when this goes.
+class DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary &) = delete;
+    DynamicLibrary &operator=(const DynamicLibrary &) = delete;
+
+    // Loads by file name through the loader's search; false with the
+    // loader's own error text.
+    bool load(const char *fileName, std::string &error);
+    // The address of an exported name, or null.
+    void *symbol(const char *name) const;
+    // The file that was loaded (UTF-8).
+    std::string file() const;
+
+private:
+    void *handle_ = nullptr;
+};
+
+} // namespace doctor

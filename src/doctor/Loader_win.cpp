@@ -1,0 +1,138 @@
+#include "Loader.h"
+
+#include "PeImports.h"
+#include "WideText.h"
+
+#include <sstream>
+
+namespace doctor {
+namespace {
+
+using signpad::Narrow;
+
+std::wstring ModuleFile(HMODULE module) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0) return {};
+        if (n < name.size()) {
+            name.resize(n);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+std::wstring Folder(const std::wstring &file) {
+    const std::size_t slash = file.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+}
+
+template <typename Get>
+std::wstring SystemString(Get get) {
+    std::wstring text(MAX_PATH, L'\0');
+    const UINT n = get(text.data(), static_cast<UINT>(text.size()));
+    text.resize(n < text.size() ? n : 0);
+    return text;
+}
+
+// A DLL's bytes, up to a size no pad library comes near.
+std::vector<unsigned char> ReadDll(const std::string &path) {
+    constexpr LONGLONG kLimit = 64 << 20;
+    std::vector<unsigned char> data;
+    const HANDLE file = CreateFileW(signpad::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return data;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+        data.resize(static_cast<std::size_t>(size.QuadPart < kLimit ? size.QuadPart : kLimit));
+        DWORD got = 0;
+        if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &got, nullptr)) got = 0;
+        data.resize(got);
+    }
+    CloseHandle(file);
+    return data;
+}
+
+} // namespace
+
+std::vector<std::string> MissingDependencies(const std::string &path) {
+    std::vector<std::string> missing;
+    const std::vector<unsigned char> data = ReadDll(path);
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (const std::string &dll : PeImportedDlls(data.data(), data.size())) {
+        // API sets are names the loader maps, not files to find.
+        if (dll.rfind("api-ms-", 0) == 0 || dll.rfind("ext-ms-", 0) == 0) continue;
+        // Found as the loader would find it, without running any of it.
+        const HMODULE module = LoadLibraryExW(signpad::WideFromUtf8(dll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (module == nullptr)
+            missing.push_back(dll);
+        else
+            FreeLibrary(module);
+    }
+    SetErrorMode(previous);
+    return missing;
+}
+
+const char *LibraryFileName() {
+    return "zelkpos.dll";
+}
+
+std::vector<SearchPlace> LibrarySearchOrder() {
+    // The standard search order with safe DLL search mode, which a program's
+    // load-time imports follow: its own folder, the system folders, the
+    // current folder, then PATH.
+    std::vector<SearchPlace> order;
+    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(ModuleFile(nullptr))), {}, false});
+    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
+    const std::wstring windows = SystemString([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
+    order.push_back({"시스템 폴더", Narrow(CP_UTF8, system), {}, false});
+    order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
+    order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows), {}, false});
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring current(n, L'\0');
+    current.resize(n > 0 ? GetCurrentDirectoryW(n, current.data()) : 0);
+    order.push_back({"현재 폴더", Narrow(CP_UTF8, current), {}, false});
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (size > 0) {
+        std::wstring path(size, L'\0');
+        path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
+        std::wstringstream in(path);
+        std::wstring dir;
+        while (std::getline(in, dir, L';'))
+            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, dir), {}, false});
+    }
+    return order;
+}
+
+std::string OwnExecutable() {
+    return Narrow(CP_UTF8, ModuleFile(nullptr));
+}
+
+DynamicLibrary::~DynamicLibrary() {
+    if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+bool DynamicLibrary::load(const char *fileName, std::string &error) {
+    // The loader's answer, not a dialog box for the operator to close.
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    handle_ = LoadLibraryExW(signpad::WideFromUtf8(fileName).c_str(), nullptr, 0);
+    const DWORD code = GetLastError();
+    SetErrorMode(previous);
+    if (handle_ == nullptr) {
+        error = signpad::SystemErrorText(code) + " (" + std::to_string(code) + ")";
+        return false;
+    }
+    return true;
+}
+
+void *DynamicLibrary::symbol(const char *name) const {
+    if (handle_ == nullptr) return nullptr;
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+std::string DynamicLibrary::file() const {
+    return handle_ != nullptr ? Narrow(CP_UTF8, ModuleFile(static_cast<HMODULE>(handle_))) : std::string();
+}
+
+} // namespace doctor

@@ -1,0 +1,60 @@
+#include "Report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace doctor {
+namespace {
+
+const char *VerdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Pass: return "통과";
+    case Verdict::Fail: return "실패";
+    case Verdict::Info: return "정보";
+    case Verdict::Skipped: return "건너뜀";
+    }
+    return "";
+}
+
+const char *VerdictName(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Pass: return "pass";
+    case Verdict::Fail: return "fail";
+    case Verdict::Info: return "info";
+    case Verdict::Skipped: return "skipped";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string DiagnosisText(const Diagnosis &d) {
+    std::string text;
+    for (const Check &check : d.checks)
+        text += "[" + std::to_string(check.stage) + "] " + VerdictText(check.verdict) + "  " + check.text + "\n";
+    const int status = d.status();
+    text += status == 0 ? "진단: 모든 확인 통과\n" : "진단: " + std::to_string(status) + "단계에서 실패\n";
+    return text;
+}
+
+std::string DiagnosisJson(const Diagnosis &d) {
+    using Json = nlohmann::ordered_json;
+    Json json;
+    json["status"] = d.status();
+    Json checks = Json::array();
+    for (const Check &check : d.checks)
+        checks.push_back(Json{{"stage", check.stage}, {"verdict", VerdictName(check.verdict)}, {"text", check.text}});
+    json["checks"] = checks;
+    Json candidates = Json::array();
+    for (const Candidate &c : d.candidates)
+        candidates.push_back(Json{{"place", c.place}, {"path", c.path}, {"format", c.format},
+                                  {"matches", c.matches}, {"used", c.used}});
+    json["candidates"] = candidates;
+    json["library"] = d.loadedFile ? Json(*d.loadedFile) : Json(nullptr);
+    json["standIn"] = d.standIn ? Json(*d.standIn) : Json(nullptr);
+    json["port"] = d.port;
+    json["ports"] = d.ports;
+    json["initResult"] = d.initResult ? Json(*d.initResult) : Json(nullptr);
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace doctor

@@ -1,0 +1,238 @@
+#include "Stages.h"
+
+#include "BinaryFormat.h"
+#include "Codepage.h"
+#include "FileSystem.h"
+#include "Files.h"
+#include "Loader.h"
+#include "MessageBox.h"
+#include "PosLibrary.h"
+#include "PosRecords.h"
+#include "SerialPorts.h"
+#include "USignPad.h"
+
+#include <algorithm>
+
+namespace doctor {
+namespace {
+
+enum Stage { kSearch = 1, kLoad, kEntryPoints, kCodepage, kSignDir, kPorts, kInit };
+
+// Stage 1: every file of the library's name along the loader's search.
+void CheckCandidates(Diagnosis &d) {
+    BinaryFormat own;
+    std::string why;
+    const std::string self = OwnExecutable();
+    if (!ReadBinaryFormat(self, own, why)) {
+        d.add(kSearch, Verdict::Fail, "이 프로그램 자신의 형식을 읽을 수 없습니다: " + self + ": " + why);
+        return;
+    }
+    d.add(kSearch, Verdict::Info, "프로그램: " + self + " (" + own.architecture + ")");
+
+    bool found = false;
+    std::vector<std::string> seen;
+    for (const SearchPlace &place : LibrarySearchOrder()) {
+        const std::string path =
+            place.file.empty() ? place.dir + signpad::kPathSeparator + LibraryFileName() : place.file;
+        // A file met twice (the current folder is often the programs') is
+        // looked at once.
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        if (!Exists(path)) {
+            d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
+            continue;
+        }
+        Candidate candidate{place.place, path, {}, false, false, IsSpecialFile(path)};
+        BinaryFormat format;
+        if (!ReadBinaryFormat(path, format, why)) {
+            candidate.format = why;
+        } else {
+            candidate.format = format.text;
+            candidate.matches = format.library && format.sameArchitecture(own);
+        }
+        const std::string line = "찾는 곳 " + place.place + " " + path + ": " + candidate.format;
+        if (found) {
+            d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
+        } else if (place.byArchitecture && !candidate.matches && format.library) {
+            d.add(kSearch, Verdict::Info, line + " - 다른 아키텍처의 항목이라 로더가 고르지 않음");
+        } else if (candidate.matches) {
+            candidate.used = true;
+            found = true;
+            d.add(kSearch, Verdict::Pass, line + " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다");
+        } else {
+            d.add(kSearch, Verdict::Fail,
+                  line + " - 프로그램(" + own.architecture + ")이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다");
+        }
+        d.candidates.push_back(std::move(candidate));
+    }
+    if (d.candidates.empty())
+        d.add(kSearch, Verdict::Fail, std::string(LibraryFileName()) + "을(를) 찾는 곳 어디에도 없습니다");
+}
+
+struct EntryPoint {
+    const char *name;
+    const char *decorated; // 32-bit Windows __stdcall: the name with its argument bytes
+};
+
+constexpr EntryPoint kNames[] = {
+    {"ZELK_POS_TRANS", "ZELK_POS_TRANS@12"},
+    {"CallPosSetKey", "CallPosSetKey@12"},
+    {"CallPosSetPath", "CallPosSetPath@4"},
+};
+
+// Stage 3: the entry points, and whose library this is.
+void *FindEntryPoint(Diagnosis &d, const DynamicLibrary &library, const EntryPoint &entry) {
+    if (void *address = library.symbol(entry.name)) {
+        d.add(kEntryPoints, Verdict::Pass, std::string(entry.name) + " 있음");
+        return address;
+    }
+#if defined(_WIN32) && !defined(_WIN64)
+    // Exported only decorated (MinGW "name@12", MSVC "_name@12"): callable,
+    // but the programs import the undecorated name and would not start.
+    for (const std::string &name : {std::string(entry.decorated), "_" + std::string(entry.decorated)})
+        if (void *address = library.symbol(name.c_str())) {
+            d.add(kEntryPoints, Verdict::Fail,
+                  std::string(entry.name) + " 없음: 장식된 이름 " + name +
+                      "으로만 있습니다 (프로그램은 장식 없는 이름으로 가져옵니다)");
+            return address;
+        }
+#endif
+    d.add(kEntryPoints, Verdict::Fail, std::string(entry.name) + " 없음: 프로그램이 시작되지 않습니다");
+    return nullptr;
+}
+
+void CheckCodepage(Diagnosis &d) {
+    std::string bytes;
+    // An extended syllable: code page 949 has it, plain EUC-KR does not.
+    if (!signpad::Cp949Available()) {
+        d.add(kCodepage, Verdict::Fail, signpad::kNoConverterText);
+    } else if (!signpad::Utf8ToCp949("똠", bytes) || bytes != "\x8C\x63") {
+        d.add(kCodepage, Verdict::Fail, "코드페이지 949 변환이 다른 바이트를 냅니다 (똠 -> 8C 63이어야 함)");
+    } else {
+        d.add(kCodepage, Verdict::Pass, "코드페이지 949 변환 가능 (똠 -> 8C 63)");
+    }
+}
+
+// Stage 5: the directory the link makes before a signature, and a probe
+// file in it; the bitmap is never touched.
+void CheckSignDir(Diagnosis &d) {
+    const std::string dir = signpad::SignDataDir();
+    if (dir == "SignData") {
+        d.add(kSignDir, Verdict::Fail, "현재 디렉터리를 알 수 없습니다 (지워졌습니까?)");
+        return;
+    }
+    bool made = false;
+    if (!signpad::IsDirectory(dir)) {
+        if (!signpad::MakeDirectory(dir)) {
+            d.add(kSignDir, Verdict::Fail, "ERR: 디렉토리 생성실패 [" + dir + "]");
+            return;
+        }
+        made = true;
+    }
+    std::string why;
+    const bool written = ProbeWrite(dir, why);
+    if (made) RemoveEmptyDirectory(dir); // leave the directory as it was found
+    if (!written) {
+        d.add(kSignDir, Verdict::Fail, "서명 디렉터리에 쓸 수 없습니다: " + dir + ": " + why);
+        return;
+    }
+    d.add(kSignDir, Verdict::Pass, "서명 디렉터리를 만들고 쓸 수 있습니다: " + dir);
+}
+
+void CheckPorts(Diagnosis &d, const std::string &port) {
+    d.ports = SerialPorts();
+    std::string list;
+    for (const std::string &name : d.ports) list += (list.empty() ? "" : ", ") + name;
+    d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: " + (list.empty() ? std::string("없음") : list));
+    const std::vector<std::string> names = PortNames(port);
+    const bool listed = std::any_of(names.begin(), names.end(), [&d](const std::string &name) {
+        return std::find(d.ports.begin(), d.ports.end(), name) != d.ports.end();
+    });
+    std::string aliases;
+    for (const std::string &name : names) aliases += (aliases.empty() ? "" : ", ") + name;
+    d.add(kPorts, Verdict::Info,
+          "선택한 포트 \"" + port + "\" (" + aliases + "): " + (listed ? "목록에 있음" : "목록에 없음") +
+              " (포트는 열어 보지 않습니다)");
+}
+
+void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::string &port) {
+    std::vector<std::string> messages;
+    signpad::SetMessageBox([&messages](const std::string &text) { messages.push_back(text); });
+    std::optional<int32_t> result;
+    const bool ok = signpad::InitThrough(library, port, &result);
+    signpad::SetMessageBox(nullptr);
+    if (result) d.initResult = *result;
+    std::string text = ok ? "초기화 성공" : "";
+    // The box's lines on one line of the report.
+    for (const std::string &message : messages) {
+        std::string line;
+        for (std::size_t i = 0; i < message.size(); ++i) {
+            if (message.compare(i, 2, "\r\n") == 0) {
+                line += " / ";
+                ++i;
+            } else {
+                line += message[i];
+            }
+        }
+        text += (text.empty() ? "" : " / ") + line;
+    }
+    if (result) text += " (결과 " + std::to_string(*result) + ")";
+    d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
+}
+
+} // namespace
+
+Diagnosis Diagnose(const Options &options) {
+    Diagnosis d;
+    d.port = options.port;
+    CheckCandidates(d);
+
+    DynamicLibrary library;
+    std::string error;
+    // The loader would wait forever on a FIFO met before the library.
+    const auto blocking = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
+        return c.blocking || c.used;
+    });
+    const bool loaded = (blocking == d.candidates.end() || !blocking->blocking) &&
+                        library.load(LibraryFileName(), error);
+    if (blocking != d.candidates.end() && blocking->blocking) {
+        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + blocking->path +
+                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
+    } else if (loaded) {
+        d.loadedFile = library.file();
+        d.add(kLoad, Verdict::Pass, "불러옴: " + *d.loadedFile);
+    } else {
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + error);
+        const auto used = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used; });
+        if (used != d.candidates.end())
+            for (const std::string &dll : MissingDependencies(used->path))
+                d.add(kLoad, Verdict::Fail, used->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
+    }
+
+    signpad::PosLibrary entries;
+    if (loaded) {
+        entries.trans = reinterpret_cast<decltype(entries.trans)>(FindEntryPoint(d, library, kNames[0]));
+        entries.setKey = reinterpret_cast<decltype(entries.setKey)>(FindEntryPoint(d, library, kNames[1]));
+        entries.setPath = reinterpret_cast<decltype(entries.setPath)>(FindEntryPoint(d, library, kNames[2]));
+        d.standIn = library.symbol("zelkpos_standin") != nullptr;
+        d.add(kEntryPoints, Verdict::Info,
+              *d.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
+    } else {
+        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
+    }
+
+    CheckCodepage(d);
+    CheckSignDir(d);
+    CheckPorts(d, options.port);
+
+    if (!options.init) {
+        d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
+    } else if (entries.trans == nullptr) {
+        d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다");
+    } else {
+        CheckInit(d, entries, options.port);
+    }
+    return d;
+}
+
+} // namespace doctor

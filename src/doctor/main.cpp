@@ -1,0 +1,72 @@
+// signpad-doctor: an installer's diagnosis of the pad library and what the
+// programs need around it. It loads the library at run time, so it runs
+// where the programs themselves cannot start.
+#include "Console.h"
+#include "Report.h"
+#include "Stages.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Statuses 1 to 7 are the stages; a usage error keeps clear of them.
+constexpr int kUsage = 64;
+
+const char kUsageText[] =
+    "사용법: signpad-doctor [--init] [--json] [PORT]\n"
+    "  설치를 단계별로 진단합니다: 1 라이브러리를 찾는 곳과 후보 파일, 2 불러오기,\n"
+    "  3 진입점, 4 코드페이지 949, 5 서명 디렉터리, 6 직렬 포트, 7 초기화(--init).\n"
+    "  --init  라이브러리로 초기화를 보내 봅니다 (PORT 기본값 3)\n"
+    "  --json  결과를 JSON 객체 하나로\n"
+    "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류\n";
+
+bool Write(std::FILE *stream, const std::string &text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
+    return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args;
+    if (!ConsoleArguments(argc, argv, args)) {
+        Write(stderr, ForConsole(std::string("signpad-doctor: 인자를 변환할 수 없습니다\n") + kUsageText));
+        return kUsage;
+    }
+    doctor::Options options;
+    bool json = false;
+    CLI::App app("signpad-doctor", "signpad-doctor");
+    app.add_flag("--init", options.init);
+    app.add_flag("--json", json);
+    app.add_option("PORT", options.port);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp &) {
+        return Write(stdout, ForConsole(kUsageText)) ? 0 : 1;
+    } catch (const CLI::ParseError &e) {
+        Write(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
+        return kUsage;
+    }
+    // As for signpad: before "--" a value never begins with '-' (CLI11 would
+    // take "-5" for one).
+    for (const std::string &arg : args) {
+        if (arg == "--") break;
+        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) {
+            Write(stderr, ForConsole("signpad-doctor: '" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다\n" + kUsageText));
+            return kUsage;
+        }
+    }
+
+    const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
+    const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));
+    if (!Write(stdout, out)) {
+        Write(stderr, ForConsole("signpad-doctor: 표준출력에 쓰지 못했습니다\n"));
+        return diagnosis.status() != 0 ? diagnosis.status() : 1;
+    }
+    return diagnosis.status();
+}

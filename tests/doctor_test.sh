@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# signpad-doctor against the installations an installer meets: the stand-in,
+# another library in its place, a file that is not a library, a 32-bit
+# library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
+# system without code page 949, a current directory that cannot be written,
+# and a pad that refuses the initialisation.
+# usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD
+set -u
+doctor=$1
+signpad=$2
+fakelib=$3
+notrans=$4
+no_cp949=$5
+bin=$(dirname "$doctor")
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+unset LD_LIBRARY_PATH
+
+# has OUTPUT LINE: the output holds that whole line.
+has() { grep -qxF -- "$2" <<<"$1"; }
+
+out=$("$doctor"); rc=$?
+expect "the stand-in: every check holds" "$([ $rc = 0 ] && has "$out" "진단: 모든 확인 통과"; echo $?)"
+expect "the stand-in: found through RUNPATH, beside the programs" \
+  "$(has "$out" "[1] 통과  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"; echo $?)"
+expect "the stand-in: loaded and known" \
+  "$(has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so" && has "$out" "[3] 정보  이 프로젝트의 대역(stand-in) 라이브러리입니다"; echo $?)"
+expect "the probe left nothing behind" "$([ -z "$(ls -A "$work")" ]; echo $?)"
+out=$("$doctor" --json); rc=$?
+expect "--json: one object" \
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
+
+# Another library in the stand-in's place: found first, and --init sends it
+# exactly the initialisation record.
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init 10 >"$work/out"; rc=$?
+out=$(cat "$work/out")
+expect "another library: every check holds" "$([ $rc = 0 ] && has "$out" "[7] 통과  초기화 성공 (결과 0)"; echo $?)"
+expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
+  "$(has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+     has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
+     has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
+mapfile -t calls <"$work/calls"
+masked=$(cut -d' ' -f3- <<<"${calls[0]}" | awk -v want="$("$signpad" record init 10)" '
+  BEGIN { n = split(want, w, " ") }
+  { if (NF != n) { print "length"; exit } for (i = 1; i <= NF; i++) if (w[i] != "**" && w[i] != $i) { print "byte " i; exit } print "same" }')
+expect "--init sends the initialisation record and nothing else" \
+  "$([ ${#calls[@]} = 1 ] && [ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = same ]; echo $?)"
+rm -f "$work/calls"
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" >/dev/null
+expect "without --init the library is never called" "$([ ! -e "$work/calls" ]; echo $?)"
+
+# No library anywhere: the doctor alone in a folder of its own.
+mkdir "$work/alone" && cp "$doctor" "$work/alone/"
+out=$("$work/alone/signpad-doctor"); rc=$?
+expect "no library: stage 1, and the loader's own words" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  libzelkpos.so을(를) 찾는 곳 어디에도 없습니다" &&
+     has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"; echo $?)"
+# ... but registered in the loader's cache (ldconfig), seen through a cache
+# of the test's own, mounted over the system's in a mount namespace.
+if unshare -m true 2>/dev/null; then
+  mkdir "$work/cached" && cp "$bin/libzelkpos.so" "$work/cached/" && echo "$work/cached" >"$work/ld.conf"
+  ldconfig -C "$work/ld.cache" -f "$work/ld.conf" 2>/dev/null
+  out=$(unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && "$2"' sh "$work/ld.cache" "$work/alone/signpad-doctor"); rc=$?
+  expect "a library in ld.so.cache: found there, after RUNPATH" \
+    "$([ $rc = 0 ] && has "$out" "[1] 통과  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+       has "$out" "[2] 통과  불러옴: $work/cached/libzelkpos.so"; echo $?)"
+else
+  echo "SKIP: ld.so.cache (no mount namespace here)"
+fi
+rm -rf "$work/cached" "$work/ld.conf" "$work/ld.cache"
+
+# A file that is not a library, first in the search.
+mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
+out=$(LD_LIBRARY_PATH=$work/text "$doctor"); rc=$?
+expect "not a library: stage 1, the file and the reason named" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다"; echo $?)"
+expect "not a library: the loader's own words" \
+  "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
+
+# A 32-bit library: the loader skips it without a word and takes the next.
+mkdir "$work/32"
+printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x03\x00\x01\x00\x00\x00' >"$work/32/libzelkpos.so"
+head -c 64 /dev/zero >>"$work/32/libzelkpos.so"
+out=$(LD_LIBRARY_PATH=$work/32 "$doctor"); rc=$?
+expect "32-bit: stage 1 names the file and its architecture" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다"; echo $?)"
+expect "32-bit: the programs would silently load the next file" "$(has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
+
+# The library's name without ZELK_POS_TRANS.
+out=$(LD_LIBRARY_PATH=$notrans "$doctor" --init); rc=$?
+expect "no ZELK_POS_TRANS: stage 3" \
+  "$([ $rc = 3 ] && has "$out" "[3] 실패  ZELK_POS_TRANS 없음: 프로그램이 시작되지 않습니다" && has "$out" "[3] 통과  CallPosSetKey 있음" &&
+     has "$out" "[7] 건너뜀  ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다"; echo $?)"
+
+# A FIFO in the library's name: neither the doctor nor its loader waits on it.
+mkdir "$work/fifo" && mkfifo "$work/fifo/libzelkpos.so"
+out=$(LD_LIBRARY_PATH=$work/fifo timeout 20 "$doctor"); rc=$?
+expect "a FIFO: stage 1 names it, nothing waits" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/fifo/libzelkpos.so: 보통 파일이 아닙니다 - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다" &&
+     has "$out" "[2] 실패  불러오기를 시험하지 않았습니다: $work/fifo/libzelkpos.so은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다"; echo $?)"
+
+# A system without code page 949.
+out=$(LD_PRELOAD=$no_cp949 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$doctor"); rc=$?
+expect "no code page 949: stage 4" "$([ $rc = 4 ] && has "$out" "[4] 실패  이 시스템은 코드페이지 949(한국어)로 변환할 수 없습니다"; echo $?)"
+
+# A current directory where no one, root included, may make a directory.
+out=$(cd /proc && "$doctor"); rc=$?
+expect "a current directory that cannot be written: stage 5" \
+  "$([ $rc = 5 ] && has "$out" "[5] 실패  ERR: 디렉토리 생성실패 [/proc/SignData]"; echo $?)"
+# An existing signature directory is probed, and left as it was.
+mkdir SignData && touch SignData/서명이미지.bmp
+"$doctor" >/dev/null; rc=$?
+expect "an existing signature directory: the bitmap untouched, no probe left" \
+  "$([ $rc = 0 ] && [ "$(ls -A SignData)" = 서명이미지.bmp ] && [ ! -s SignData/서명이미지.bmp ]; echo $?)"
+rm -rf SignData
+
+# The pad refuses the initialisation: the link's own message.
+out=$(ZELKPOS_INIT_RESULTS=-1 "$doctor" --init); rc=$?
+expect "a refused initialisation: stage 7 with the window's text" "$([ $rc = 7 ] && has "$out" "[7] 실패  초기화 오류!! / 기타오류! (결과 -1)"; echo $?)"
+
+# Ports are information: the status does not depend on them.
+out=$("$doctor" 7); rc=$?
+expect "the chosen port is reported, never failed" "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "7" (7, ttyS6): 목록에 ' <<<"$out"; echo $?)"
+
+LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init -- -5 >/dev/null
+expect "'--init -- -5' sends the port -5" "$(grep -q ' 30 33 1C 2D 35 30 35 37 36 ' "$work/calls"; echo $?)"
+out=$("$doctor" --help); rc=$?
+expect "--help" "$([ $rc = 0 ] && [[ "$out" == "사용법: signpad-doctor"* ]]; echo $?)"
+for args in "--bogus" "1 2" "-5" "--json=x" "--init -"; do
+  # shellcheck disable=SC2086
+  err=$("$doctor" $args 2>&1 >/dev/null); rc=$?
+  expect "usage error for '$args'" "$([ $rc = 64 ] && [[ "$err" == *"사용법"* ]]; echo $?)"
+done
+
+report
