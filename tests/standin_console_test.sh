@@ -27,13 +27,18 @@ for kind in normal blank large 1bit; do
             && [ "$(le "$bmp" 2 4)" = "$(stat -c %s "$bmp")" ] && [ "$(le "$bmp" 18 4)x$(le "$bmp" 22 4)" = "$size" ] \
             && [ "$(le "$bmp" 28 2)" = "$bits" ]; echo $?)"
 done
-ZELKPOS_SIGN_BITMAP=missing "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
-expect "missing: no picture at all" "$([ $rc = 0 ] && [ ! -e "$bmp" ]; echo $?)"
-ZELKPOS_SIGN_BITMAP=empty "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
-expect "empty: a picture of 0 bytes" "$([ $rc = 0 ] && [ -f "$bmp" ] && [ ! -s "$bmp" ]; echo $?)"
-ZELKPOS_SIGN_BITMAP=truncated "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
-expect "truncated: shorter than its headers say" \
-    "$([ $rc = 0 ] && [ "$(stat -c %s "$bmp")" -lt "$(le "$bmp" 2 4)" ]; echo $?)"
+# The customer signed, but the picture is unusable: the console prints the
+# sign data, names the file on standard error and fails.
+for kind in missing empty truncated; do
+    out=$(ZELKPOS_SIGN_BITMAP=$kind "$signpad" sign 1004 2>"$work/err"); rc=$?
+    case $kind in
+        missing) left="$([ ! -e "$bmp" ]; echo $?)" ;;
+        empty) left="$([ -f "$bmp" ] && [ ! -s "$bmp" ]; echo $?)" ;;
+        truncated) left="$([ "$(stat -c %s "$bmp")" -lt "$(le "$bmp" 2 4)" ]; echo $?)" ;;
+    esac
+    expect "$kind: the picture left so, the sign data printed, the file named, status 1" \
+        "$([ "$left" = 0 ] && [ $rc = 1 ] && [[ "$out" == *" SIGN "* ]] && grep -q '서명이미지.bmp' "$work/err"; echo $?)"
+done
 
 start=$(date +%s%N)
 ZELKPOS_DELAY_MS=400 "$signpad" sign 1004 >/dev/null 2>&1; rc=$?
