@@ -117,6 +117,22 @@ if [ ! -d "$src_root/qtbase" ]; then
   rm -rf "$tmp"
 fi
 
+# Debian's source leaves out Wacom's wintab.h (not free software), which the
+# Windows platform plugin needs for tablet input. A till has no tablet: the
+# plugin is built without it (Qt's own tablet feature stays, for the API).
+no_wintab() {
+  local dir=$src_root/qtbase/src/plugins/platforms/windows
+  [ -f "$src_root/qtbase/.signpad-no-wintab" ] && return 0
+  [ -f "$dir/wintab.h" ] && return 0
+  sed -i 's/QT_CONFIG(tabletevent)/0 \/\* no wintab.h \*\//' \
+    "$dir/qwindowscontext.cpp" "$dir/qwindowspointerhandler.cpp" "$dir/qwindowspointerhandler.h"
+  for f in "$dir/qwindowstabletsupport.h" "$dir/qwindowstabletsupport.cpp"; do
+    { echo '#if 0 // no wintab.h'; cat "$f"; echo '#endif'; } > "$f.new" && mv "$f.new" "$f"
+  done
+  touch "$src_root/qtbase/.signpad-no-wintab"
+}
+no_wintab
+
 build=$cache_root/build-$version-$arch-$(key_of)
 mkdir -p "$build"
 printf '%s' "$toolchain_text" > "$build/toolchain.cmake"
