@@ -3,6 +3,8 @@
 # the DLLs they need into <prefix>/bin. CMake works the DLLs out from the
 # binaries' imports (objdump); a DLL found nowhere must be Windows' own.
 
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
 # The MinGW runtime DLLs (libstdc++, libgcc, winpthread) live beside the
 # cross-compiler; Qt's beside Qt.
 set(signpad_runtime_dirs)
@@ -11,6 +13,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-
                   OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
     get_filename_component(dir "${found}" DIRECTORY)
+    get_filename_component(dir "${dir}" REALPATH)
     list(APPEND signpad_runtime_dirs "${dir}")
   endif()
 endforeach()
@@ -22,18 +25,13 @@ get_filename_component(signpad_qt_bin "${signpad_qtcore_dll}" DIRECTORY)
 list(APPEND signpad_runtime_dirs "${signpad_qt_bin}")
 list(REMOVE_DUPLICATES signpad_runtime_dirs)
 
-# The tests find the same DLLs under wine through WINEPATH (Z: is /).
-set(signpad_wine_path)
-foreach(dir ${signpad_runtime_dirs})
-  string(REPLACE "/" "\\\\" dos "${dir}")
-  list(APPEND signpad_wine_path "Z:${dos}")
-endforeach()
-list(JOIN signpad_wine_path "\\;" signpad_wine_path)
+# The tests find the same DLLs under wine on the program's PATH.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=${signpad_wine_path}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(JOIN signpad_runtime_dirs ":" signpad_dirs)
+  set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine-path.sh "${signpad_dirs}"
+      ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION bin/platforms)
 if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION bin/styles)
