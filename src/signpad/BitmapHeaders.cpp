@@ -64,7 +64,8 @@ BitmapHeaders ParseBitmapHeaders(const unsigned char *data, std::size_t size, ui
     if (planes != 1 || !ValidDepth(bits)) return Unreadable("Unsupported bitmap format");
     // Run-length pictures are stored bottom-up only.
     const bool runLength = ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4)) && height > 0;
-    if (compression != kRgb && compression != kBitFields && !runLength)
+    const bool bitFields = compression == kBitFields && (bits == 16 || bits == 32);
+    if (compression != kRgb && !bitFields && !runLength)
         return Unreadable("Unsupported bitmap compression");
     if (offset < need) return Unreadable("Invalid pixel data offset");
 
