@@ -9,7 +9,8 @@
 namespace {
 
 // A BITMAPINFOHEADER bitmap's first 54 bytes.
-std::vector<unsigned char> Headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression = 0) {
+std::vector<unsigned char> Headers(int32_t width, int32_t height, uint16_t bits, uint32_t compression = 0,
+                                   uint32_t imageSize = 0) {
     std::vector<unsigned char> h(54, 0);
     auto put32 = [&h](std::size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) h[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -23,6 +24,7 @@ std::vector<unsigned char> Headers(int32_t width, int32_t height, uint16_t bits,
     h[26] = 1;
     h[28] = static_cast<unsigned char>(bits);
     put32(30, compression);
+    put32(34, imageSize);
     return h;
 }
 
@@ -60,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Files, BitmapHeadersTest,
         HeaderCase{"ZeroHeight", Headers(120, 0, 24), 21654, false, "Invalid bitmap size"},
         HeaderCase{"OddDepth", Headers(120, 60, 7), 21654, false, "Unsupported bitmap format"},
         HeaderCase{"Jpeg", Headers(120, 60, 24, 4), 21654, false, "Unsupported bitmap compression"},
+        // Run-length pictures, which the window shows: their stream's length is the header's image size.
+        HeaderCase{"Rle8", Headers(120, 60, 8, 1, 400), 454, true, "120x60"},
+        HeaderCase{"Rle4WithoutImageSize", Headers(120, 60, 4, 2), 56, true, "120x60"},
+        HeaderCase{"Rle8Cut", Headers(120, 60, 8, 1, 400), 453, false, "The bitmap is truncated: 453 of 454 bytes"},
+        HeaderCase{"Rle8TopDown", Headers(120, -60, 8, 1, 400), 454, false, "Unsupported bitmap compression"},
+        HeaderCase{"BitFieldsAt16Bits", Headers(120, 60, 16, 3), 54 + 14400, true, "120x60"},
+        HeaderCase{"BitFieldsAt24Bits", Headers(120, 60, 24, 3), 21654, false, "Unsupported bitmap compression"},
+        HeaderCase{"Rle8At24Bits", Headers(120, 60, 24, 1, 400), 454, false, "Unsupported bitmap compression"},
         HeaderCase{"CutInHeaders", std::vector<unsigned char>{'B', 'M', 0, 0}, 4, false,
                    "The bitmap is truncated inside its headers"},
         HeaderCase{"NotABitmap", std::vector<unsigned char>{'P', 'K', 3, 4}, 4, false, "Not a bitmap"},

@@ -132,4 +132,18 @@ TEST_F(StandInTest, ADirectoryAtThePicturesNameIsADeviceDataErrorAndLeavesNoTemp
 
 #endif
 
+// A caller that names no directory gets no picture, rather than one at the
+// file system's root.
+TEST_F(StandInTest, WithoutADirectoryThePictureIsADeviceDataError) {
+    ASSERT_TRUE(signpad::SignPadInit("3"));
+    const fs::path atRoot = Utf8Path(signDir()).root_path() / Utf8Path(signpad::kSignBitmapName);
+    const std::string request = Area(signpad::BuildSignRecord("1004").bytes);
+    for (const char *none : {"", static_cast<const char *>(nullptr)}) {
+        CallPosSetPath(none);
+        std::string reply(POS_BUF_SIZE, '\0');
+        EXPECT_EQ(ZELK_POS_TRANS(POS_SIGN, request.data(), reply.data()), 10);
+        EXPECT_FALSE(fs::exists(atRoot));
+    }
+}
+
 } // namespace

@@ -146,6 +146,16 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   expect "EUC-KR: a Korean amount converted from the locale" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
   LC_ALL=ko_KR.EUC-KR ZELKPOS_SIGN_RESULTS=1 "$signpad" sign 1004 2>"$work/err"; rc=$?
   expect "EUC-KR: messages in the locale's set" "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$(euc '서명이 취소되었습니다!!')" ]; echo $?)"
+  # The bitmap's path is the system's bytes: a folder named in EUC-KR, and the
+  # file's name as the library wrote it, so that a script can open it.
+  euc_dir=$work/$(euc 한글)
+  mkdir "$euc_dir" && (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
+  expect "EUC-KR: the bitmap's path names the file" \
+    "$([ $rc = 0 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp" ] && [ -s "$(cat "$work/err")" ]; echo $?)"
+  rm -f "$euc_dir/SignData/서명이미지.bmp"
+  (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
+  expect "EUC-KR: a missing bitmap's path names the file" \
+    "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
 else

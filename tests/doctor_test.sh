@@ -134,5 +134,11 @@ for args in "--bogus" "1 2" "-5" "--json=x" "--init -"; do
   err=$("$doctor" $args 2>&1 >/dev/null); rc=$?
   expect "usage error for '$args'" "$([ $rc = 64 ] && [[ "$err" == *"사용법"* ]]; echo $?)"
 done
+# A report that is lost is not a failed stage.
+for args in "" "--json" "--help"; do
+  # shellcheck disable=SC2086
+  err=$("$doctor" $args 2>&1 >/dev/full); rc=$?
+  expect "'$args' to a full disk: status 74, said on standard error" "$([ $rc = 74 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
+done
 
 report

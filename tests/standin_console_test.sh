@@ -64,4 +64,11 @@ expect "settings that are not valid are named once, and the defaults hold" \
     "$([ $rc = 0 ] && [ "$(grep -c 'ZELKPOS_SIGN_RESULTS="2 " is not valid' <<<"$err")" = 1 ] \
         && [ "$(grep -c 'ZELKPOS_PAD_TIMEOUT="abc" is not valid; using 120' <<<"$err")" = 1 ]; echo $?)"
 
+# A till that starts the console with standard input and output closed: the
+# pad program's answer still reaches the stand-in (only the output is lost).
+printf '#!/bin/sh\nprintf "confirmed\\n1,1 2,2\\nend\\n"\n' >"$work/pad" && chmod +x "$work/pad"
+err=$(ZELKPOS_PAD=virtual ZELKPOS_PAD_PROGRAM=$work/pad "$signpad" sign 1004 2>&1 <&- >&-); rc=$?
+expect "standard streams closed: the pad program is still heard" \
+    "$([ $rc = 1 ] && [[ "$err" == "$bmp"$'\n'*"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
+
 report

@@ -16,6 +16,7 @@ struct Outcome {
     std::vector<std::string> messages; // the operator's messages, as the box shows them
     std::optional<std::string> signData;
     std::optional<std::string> bitmapPath;
+    std::optional<std::string> bitmapFault; // why the bitmap at bitmapPath cannot be read
     std::optional<int32_t> bitmapWidth;
     std::optional<int32_t> bitmapHeight;
     std::optional<std::string> record; // hex, installation values masked

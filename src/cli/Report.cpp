@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "Console.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -31,7 +33,9 @@ std::string OutcomeJson(const Outcome &outcome) {
     json["transaction"] = outcome.transaction;
     json["result"] = OrNull(outcome.result);
     json["ok"] = outcome.ok;
-    json["message"] = outcome.messages.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Joined(outcome.messages));
+    std::vector<std::string> messages = outcome.messages;
+    if (outcome.bitmapFault) messages.push_back(*outcome.bitmapPath + ": " + *outcome.bitmapFault);
+    json["message"] = messages.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Joined(messages));
     json["signData"] = OrNull(outcome.signData);
     json["bitmap"] = outcome.bitmapPath
         ? nlohmann::ordered_json{{"path", *outcome.bitmapPath},
@@ -47,6 +51,9 @@ std::string OutcomeJson(const Outcome &outcome) {
 void OutcomeText(const Outcome &outcome, std::string &out, std::string &err) {
     if (outcome.record) out += *outcome.record + "\n";
     if (outcome.signData) out += *outcome.signData + "\n";
-    for (const std::string &message : outcome.messages) err += ConsoleLines(message) + "\n";
-    if (outcome.ok && outcome.bitmapPath) err += *outcome.bitmapPath + "\n";
+    out = ForConsole(out);
+    for (const std::string &message : outcome.messages) err += ForConsole(ConsoleLines(message) + "\n");
+    // The path is the system's own bytes, which name the file only as they are.
+    if (outcome.bitmapFault) err += *outcome.bitmapPath + ": " + ForConsole(*outcome.bitmapFault) + "\n";
+    else if (outcome.ok && outcome.bitmapPath) err += *outcome.bitmapPath + "\n";
 }

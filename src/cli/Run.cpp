@@ -52,7 +52,7 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     outcome.bitmapPath = path;
     const signpad::BitmapHeaders bitmap = signpad::ReadBitmapHeaders(path);
     if (!bitmap.readable) {
-        outcome.messages.push_back(path + ": " + bitmap.reason);
+        outcome.bitmapFault = bitmap.reason;
         return;
     }
     outcome.bitmapWidth = bitmap.width;

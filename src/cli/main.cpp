@@ -47,10 +47,10 @@ int main(int argc, char **argv) {
     if (parsed.request.json)
         out = OutcomeJson(outcome); // UTF-8 whatever the locale, as JSON is
     else
-        OutcomeText(outcome, out, err), out = ForConsole(out);
+        OutcomeText(outcome, out, err);
     const bool written = Write(stdout, out);
     const int writeError = errno;
-    Write(stderr, ForConsole(err));
+    Write(stderr, err);
     if (!written) {
         Write(stderr, ForConsole(std::string("signpad: 표준출력에 쓰지 못했습니다: ") + std::strerror(writeError) + "\n"));
         return kFailed;

@@ -13,8 +13,10 @@
 
 namespace {
 
-// Statuses 1 to 7 are the stages; a usage error keeps clear of them.
+// Statuses 1 to 7 are the stages; a usage error and a lost report keep
+// clear of them (sysexits' EX_USAGE and EX_IOERR).
 constexpr int kUsage = 64;
+constexpr int kLostOutput = 74;
 
 const char kUsageText[] =
     "사용법: signpad-doctor [--init] [--json] [PORT]\n"
@@ -22,7 +24,7 @@ const char kUsageText[] =
     "  3 진입점, 4 코드페이지 949, 5 서명 디렉터리, 6 직렬 포트, 7 초기화(--init).\n"
     "  --init  라이브러리로 초기화를 보내 봅니다 (PORT 기본값 3)\n"
     "  --json  결과를 JSON 객체 하나로\n"
-    "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류\n";
+    "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류, 74 출력하지 못함\n";
 
 bool Write(std::FILE *stream, const std::string &text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
@@ -47,7 +49,9 @@ int main(int argc, char **argv) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
-        return Write(stdout, ForConsole(kUsageText)) ? 0 : 1;
+        if (Write(stdout, ForConsole(kUsageText))) return 0;
+        Write(stderr, ForConsole("signpad-doctor: 표준출력에 쓰지 못했습니다\n"));
+        return kLostOutput;
     } catch (const CLI::ParseError &e) {
         Write(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
         return kUsage;
@@ -66,7 +70,7 @@ int main(int argc, char **argv) {
     const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));
     if (!Write(stdout, out)) {
         Write(stderr, ForConsole("signpad-doctor: 표준출력에 쓰지 못했습니다\n"));
-        return diagnosis.status() != 0 ? diagnosis.status() : 1;
+        return diagnosis.status() != 0 ? diagnosis.status() : kLostOutput;
     }
     return diagnosis.status();
 }

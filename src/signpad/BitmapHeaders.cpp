@@ -1,5 +1,6 @@
 #include "BitmapHeaders.h"
 
+#include <algorithm>
 #include <string>
 
 namespace signpad {
@@ -9,6 +10,8 @@ constexpr std::size_t kFileHeader = 14;
 constexpr uint32_t kCoreHeader = 12; // OS/2 and Windows 2 bitmaps
 constexpr uint32_t kInfoHeader = 40;
 constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 
 uint32_t Le32(const unsigned char *p) {
@@ -59,13 +62,20 @@ BitmapHeaders ParseBitmapHeaders(const unsigned char *data, std::size_t size, ui
     }
     if (width <= 0 || height == 0) return Unreadable("Invalid bitmap size");
     if (planes != 1 || !ValidDepth(bits)) return Unreadable("Unsupported bitmap format");
-    if (compression != kRgb && compression != kBitFields) return Unreadable("Unsupported bitmap compression");
+    // Run-length pictures are stored bottom-up only.
+    const bool runLength = ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4)) && height > 0;
+    const bool bitFields = compression == kBitFields && (bits == 16 || bits == 32);
+    if (compression != kRgb && !bitFields && !runLength)
+        return Unreadable("Unsupported bitmap compression");
     if (offset < need) return Unreadable("Invalid pixel data offset");
 
     const int64_t rows = height < 0 ? -height : height;
     // At most 2^33 bytes a row and 2^31 rows: the sum stays below 2^64.
     const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-    const uint64_t declared = uint64_t(offset) + stride * uint64_t(rows);
+    // A run-length stream is as long as the header's image size says (at
+    // least its end mark); the stream itself is not read here.
+    const uint64_t pixels = runLength ? std::max<uint64_t>(Le32(data + 34), 2) : stride * uint64_t(rows);
+    const uint64_t declared = uint64_t(offset) + pixels;
     if (fileSize < declared)
         return Unreadable("The bitmap is truncated: " + std::to_string(fileSize) + " of " +
                           std::to_string(declared) + " bytes");

@@ -84,8 +84,10 @@ Answer Sign(const char *request, char *reply) {
     if (const int32_t result = TakeSignature(std::string(request, std::strlen(request)), *amount, signature); result != 0)
         return {result, std::nullopt};
     const zelkpos_sim::PictureFile picture = zelkpos_sim::PictureFor(signature, zelkpos_sim::PictureSetting());
-    const bool left = picture.present ? zelkpos_sim::ReplaceSignatureFile(Pad().signDir, picture.bytes)
-                                      : zelkpos_sim::RemoveSignatureFile(Pad().signDir);
+    // No directory named: nowhere to put it (never the file system's root).
+    const bool left = !Pad().signDir.empty() &&
+                      (picture.present ? zelkpos_sim::ReplaceSignatureFile(Pad().signDir, picture.bytes)
+                                       : zelkpos_sim::RemoveSignatureFile(Pad().signDir));
     if (!left) return {kDeviceDataError, std::nullopt};
 
     std::string data = zelkpos_sim::SignData(*amount, signature, picture.width, picture.height, picture.bytes);

@@ -66,6 +66,10 @@ pid_t Start(const std::string &program, std::vector<char *> &argv, int &output) 
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         if (dup2(out[1], STDOUT_FILENO) < 0 || (null >= 0 && dup2(null, STDIN_FILENO) < 0)) _exit(127);
+        // A caller started with its standard streams closed gets the pipe
+        // at those very numbers, where dup2 leaves close-on-exec set.
+        if (out[1] == STDOUT_FILENO) fcntl(STDOUT_FILENO, F_SETFD, 0);
+        if (null == STDIN_FILENO) fcntl(STDIN_FILENO, F_SETFD, 0);
         execve(program.c_str(), argv.data(), environ);
         _exit(127);
     }
