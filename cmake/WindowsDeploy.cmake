@@ -18,9 +18,6 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-
   endif()
 endforeach()
 get_target_property(signpad_qtcore_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
-if(NOT signpad_qtcore_dll)
-  get_target_property(signpad_qtcore_dll Qt6::Core IMPORTED_LOCATION)
-endif()
 get_filename_component(signpad_qt_bin "${signpad_qtcore_dll}" DIRECTORY)
 list(APPEND signpad_runtime_dirs "${signpad_qt_bin}")
 list(REMOVE_DUPLICATES signpad_runtime_dirs)
@@ -39,11 +36,14 @@ endif()
 
 # Windows' own DLLs are those MinGW has an import library for (libuser32.a
 # ...), and the API sets; our runtime DLLs are never counted among them.
-set(signpad_system_lib_dir "${CMAKE_FIND_ROOT_PATH}")
-list(GET signpad_system_lib_dir 0 signpad_system_lib_dir)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libkernel32.a
+                OUTPUT_VARIABLE signpad_system_lib_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(signpad_system_lib_dir "${signpad_system_lib_dir}" DIRECTORY)
+get_filename_component(signpad_system_lib_dir "${signpad_system_lib_dir}" REALPATH)
+
 install(CODE "
   set(SIGNPAD_DIRECTORIES \"${signpad_runtime_dirs}\")
-  set(SIGNPAD_SYSTEM_LIB_DIR \"${signpad_system_lib_dir}/lib\")
+  set(SIGNPAD_SYSTEM_LIB_DIR \"${signpad_system_lib_dir}\")
   set(SIGNPAD_OBJDUMP \"${CMAKE_OBJDUMP}\")
   set(SIGNPAD_FOLDER \"\${CMAKE_INSTALL_PREFIX}/bin\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake\")

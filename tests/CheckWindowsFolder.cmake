@@ -4,9 +4,9 @@
 # (recursively) in the folder or among Windows' own.
 #   cmake -DFOLDER=... -DOBJDUMP=... -DSYSTEM_LIB_DIR=... -DPOINTER_SIZE=4|8 -P CheckWindowsFolder.cmake
 if(POINTER_SIZE EQUAL 4)
-  set(format "pe-i386")
+  set(format "pei-i386")
 else()
-  set(format "pe-x86-64")
+  set(format "pei-x86-64")
 endif()
 foreach(name SignPadTest.exe signpad.exe zelkpos.dll platforms/qwindows.dll)
   if(NOT EXISTS "${FOLDER}/${name}")

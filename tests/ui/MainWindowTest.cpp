@@ -37,6 +37,7 @@ struct Box {
     QString text;
     QMessageBox::Icon icon;
     int buttons;
+    Qt::CursorShape cursor; // the pointer over the box; BlankCursor for none set
 };
 
 // Closes every modal message box that opens, with the Enter key as an
@@ -48,7 +49,9 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible()) return;
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+                             cursor ? cursor->shape() : Qt::BlankCursor});
             QTest::keyClick(box, Qt::Key_Enter);
         });
         timer_.start();
@@ -320,20 +323,14 @@ private slots:
             const QCursor *cursor = QGuiApplication::overrideCursor();
             during << (cursor ? cursor->shape() : Qt::BlankCursor);
         });
-        QList<Qt::CursorShape> overBox;
-        auto *watcher = new QTimer(closer_.get());
-        connect(watcher, &QTimer::timeout, [&] {
-            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) && overBox.isEmpty())
-                overBox << QGuiApplication::overrideCursor()->shape();
-        });
-        watcher->start(1);
         fake::Script(-1);
         control<QPushButton>("Btn_SignPadInit")->click();
         fake::Script(1);
         control<QPushButton>("Btn_SignReq")->click();
         QCOMPARE(during, QList<Qt::CursorShape>({Qt::WaitCursor, Qt::WaitCursor}));
         QCOMPARE(closer_->boxes.size(), 2);
-        QCOMPARE(overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QCOMPARE(closer_->boxes[0].cursor, Qt::ArrowCursor);
+        QCOMPARE(closer_->boxes[1].cursor, Qt::ArrowCursor);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         for (const char *name : {"Btn_SignReq", "Btn_SignPadInit", "Com_ComPort", "Edit_SaleAmt", "Mem_Log"})
             QVERIFY(control<QWidget>(name)->isEnabled());
@@ -505,7 +502,8 @@ private slots:
         QCOMPARE(closer_->boxes.size(), 1);
         QCOMPARE(closer_->boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(closer_->boxes[0].buttons, 1);
-        QVERIFY2(closer_->boxes[0].text.startsWith(BitmapPath() + QStringLiteral(": ")), qPrintable(closer_->boxes[0].text));
+        QVERIFY2(closer_->boxes[0].text.startsWith(QDir::toNativeSeparators(BitmapPath()) + QStringLiteral(": ")),
+                 qPrintable(closer_->boxes[0].text));
         QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("NEW\n"));
         QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
         QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("memory rose by %1 KiB").arg(growth)));

@@ -7,9 +7,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using testbmp::Kind;
 
 Q_DECLARE_METATYPE(testbmp::Kind)
+
+namespace {
+
+// A path as the link gives it: the system's bytes on Unix, UTF-8 on Windows.
+std::string LinkPath(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8().toStdString();
+#else
+    return LinkPath(path);
+#endif
+}
+
+} // namespace
 
 class SignBitmapTest : public QObject {
     Q_OBJECT
@@ -21,7 +38,7 @@ private:
         const QString path = dir_.filePath(QStringLiteral("서명이미지.bmp"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) return {};
-        return QFile::encodeName(path).toStdString();
+        return LinkPath(path);
     }
 
 private slots:
@@ -138,8 +155,19 @@ private slots:
 
     void reportsAMissingFile() {
         QString error;
-        QVERIFY(ui::ReadSignBitmap(QFile::encodeName(dir_.filePath("none.bmp")).toStdString(), &error).isNull());
+        QVERIFY(ui::ReadSignBitmap(LinkPath(dir_.filePath("none.bmp")), &error).isNull());
+#ifdef Q_OS_WIN
+        // The system's own words, in its language.
+        wchar_t *text = nullptr;
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        const QString expected = QString::fromWCharArray(text).trimmed();
+        LocalFree(text);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(error, expected);
+#else
         QCOMPARE(error, QStringLiteral("No such file or directory"));
+#endif
     }
 };
 
