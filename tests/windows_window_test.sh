@@ -86,8 +86,13 @@ click_sign_request
 wait_for_box || give_up "the cancel's message box appears"
 import -window root "$artifacts/windows_cancel_box.png"
 cancel_height=$BOX_HEIGHT
-xdotool key --window "$BOX_WINDOW" Return
-sleep 0.5
+# The box has the keyboard: Return closes it, as a cashier would.
+xdotool key Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+expect "Return closes the box" "$(xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1; [ $? != 0 ]; echo $?)"
 click_sign_request
 wait_for_box || give_up "the failure's message box appears"
 import -window root "$artifacts/windows_failure_box.png"
@@ -98,7 +103,7 @@ stop_app
 # 3. Another zelkpos.dll with the same entry points, recording its calls.
 rm -rf "$work/run/SignData"
 run_app "$work/app-recording" ZELKPOS_FAKE_LOG="$work/calls" || give_up "the window appears with the recording library"
-mapfile -t calls < "$work/calls"
+mapfile -t calls < <(tr -d '\r' < "$work/calls")
 expect "start-up initialises once on port 3" \
     "$([ ${#calls[@]} = 1 ] && [[ "${calls[0]}" == "trans 240 30 1C 30 1C 38 30 30 32 1C "*" 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
 click_sign_request
@@ -106,7 +111,7 @@ for _ in $(seq 100); do
     sleep 0.1
     [ "$(wc -l < "$work/calls")" -ge 4 ] && break
 done
-mapfile -t calls < "$work/calls"
+mapfile -t calls < <(tr -d '\r' < "$work/calls")
 expect "the click sends keys, path and the exact signature record" \
     "$([ ${#calls[@]} = 4 ] && [ "${calls[1]}" = "key 13 27 8" ] && [[ "${calls[2]}" == "path Z:"*"\\run\\SignData" ]] && [ "${calls[3]}" = "trans 232 31 30 30 34 1C BC AD B8 ED C0 BB C0 D4 B7 C2 C7 CF BC BC BF E4 B1 DD BE D7 3A 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE C0 CE 3D 5B 45 4E 54 45 52 C5 B0 5D 2C C3 EB BC D2 3D 5B 45 53 43 C5 B0 5D 2C C1 A4 C1 A4 3D 5B 42 41 43 4B C5 B0 5D FF" ]; echo $?)"
 sleep 1
