@@ -40,7 +40,9 @@ mkdir -p "$work/run"
 # directory in $work/run and waits for its window.
 run_app() {
     local app=$1; shift
-    ( cd "$work/run" && exec env "$@" wine "$app/SignPadTest.exe" ) >"$work/app.log" 2>&1 &
+    # Wine's DirectWrite leaves the text of line edits undrawn; Qt's own
+    # FreeType engine draws everything (on Windows itself the default does).
+    ( cd "$work/run" && exec env "$@" wine "$app/SignPadTest.exe" -platform windows:fontengine=freetype ) >"$work/app.log" 2>&1 &
     wait_for_window "$title" || return 1
     sleep 1 # start-up initialisation and first paint
 }
@@ -68,6 +70,7 @@ wait_for_box() {
 run_app "$work/app" || give_up "the window appears under wine"
 import -window root "$artifacts/windows_window_before.png"
 expect "the window has its design size" "$([ "$WIDTH" = 645 ] && [ "$HEIGHT" = 247 ]; echo $?)"
+expect "the amount box shows its text" "$([ "$(dark_pixels "$artifacts/windows_window_before.png" $((X + 90)) $((Y + 55)) 130 17)" -gt 15 ]; echo $?)"
 expect "the picture area starts empty" "$([ "$(picture_dark_pixels "$artifacts/windows_window_before.png" "$X" "$Y")" = 0 ]; echo $?)"
 click_sign_request
 for _ in $(seq 100); do
