@@ -22,7 +22,7 @@ std::string LinkPath(const QString &path) {
 #ifdef Q_OS_WIN
     return path.toUtf8().toStdString();
 #else
-    return LinkPath(path);
+    return QFile::encodeName(path).toStdString();
 #endif
 }
 
