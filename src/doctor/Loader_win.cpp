@@ -10,19 +10,6 @@ namespace {
 
 using signpad::Narrow;
 
-std::wstring ModuleFile(HMODULE module) {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
-        if (n == 0) return {};
-        if (n < name.size()) {
-            name.resize(n);
-            return name;
-        }
-        name.resize(name.size() * 2);
-    }
-}
-
 std::wstring Folder(const std::wstring &file) {
     const std::size_t slash = file.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
@@ -83,7 +70,7 @@ std::vector<SearchPlace> LibrarySearchOrder() {
     // load-time imports follow: its own folder, the system folders, the
     // current folder, then PATH.
     std::vector<SearchPlace> order;
-    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(ModuleFile(nullptr))), {}, false});
+    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))), {}, false});
     const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
     const std::wstring windows = SystemString([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
     order.push_back({"시스템 폴더", Narrow(CP_UTF8, system), {}, false});
@@ -106,7 +93,7 @@ std::vector<SearchPlace> LibrarySearchOrder() {
 }
 
 std::string OwnExecutable() {
-    return Narrow(CP_UTF8, ModuleFile(nullptr));
+    return Narrow(CP_UTF8, signpad::ModuleFileName(nullptr));
 }
 
 DynamicLibrary::~DynamicLibrary() {
@@ -132,7 +119,7 @@ void *DynamicLibrary::symbol(const char *name) const {
 }
 
 std::string DynamicLibrary::file() const {
-    return handle_ != nullptr ? Narrow(CP_UTF8, ModuleFile(static_cast<HMODULE>(handle_))) : std::string();
+    return handle_ != nullptr ? Narrow(CP_UTF8, signpad::ModuleFileName(static_cast<HMODULE>(handle_))) : std::string();
 }
 
 } // namespace doctor

@@ -19,6 +19,9 @@ std::string Narrow(UINT codePage, std::wstring_view wide);
 // form there (the converter would put its default character instead).
 bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out);
 
+// The file a loaded module came from; empty when the system cannot tell.
+std::wstring ModuleFileName(HMODULE module);
+
 // UTF-8 text to UTF-16, with what does not convert replaced.
 std::wstring WideFromUtf8(std::string_view utf8);
 

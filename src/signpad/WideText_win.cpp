@@ -38,6 +38,19 @@ bool NarrowExactly(UINT codePage, std::wstring_view wide, std::string &out) {
     return !usedDefault && Widen(codePage, MB_ERR_INVALID_CHARS, out, back) && back == wide;
 }
 
+std::wstring ModuleFileName(HMODULE module) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0) return {};
+        if (n < name.size()) {
+            name.resize(n);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
 std::wstring WideFromUtf8(std::string_view utf8) {
     std::wstring wide;
     Widen(CP_UTF8, 0, utf8, wide);
