@@ -89,25 +89,36 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# Source: Debian's qt6-base through a deb-src entry for the archive and
-# suite of the machine's own deb entry.
+# Source: Debian's qt6-base, fetched with a source list and apt state of our
+# own kept under the cache, so that the machine's apt configuration is left
+# as it was (a deb-src entry in /etc/apt would make every later update
+# download the source indexes). Earlier versions of this script left one:
+# it is removed.
 src_root=$cache_root/src-$version
+old_entry=/etc/apt/sources.list.d/signpad-qt-source.sources
+if [ -f "$old_entry" ]; then
+  echo "qt-windows: removing $old_entry, left by an earlier version" >&2
+  $sudo rm -f "$old_entry"
+fi
 if [ ! -d "$src_root/qtbase" ]; then
-  if [ "$(apt-get source --print-uris qt6-base 2>/dev/null | grep -c '\.dsc')" = 0 ]; then
-    uri=$(grep -hs -m1 -oE 'https?://deb\.debian\.org/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | sed -n 1p || true)
-    uri=${uri:-http://deb.debian.org/debian}
-    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    echo "qt-windows: adding the deb-src entry $uri $suite main" >&2
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$uri" "$suite" | $sudo tee /etc/apt/sources.list.d/signpad-qt-source.sources >/dev/null
-    $sudo apt-get update -qq || fail "apt-get update failed"
-  fi
+  apt_dir=$cache_root/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
+  uri=$(grep -hs -m1 -oE 'https?://deb\.debian\.org/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | sed -n 1p || true)
+  uri=${uri:-http://deb.debian.org/debian}
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n' \
+    "$uri" "$suite" > "$apt_dir/sources.list"
+  printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s-updates main\n' \
+    "$uri" "$suite" >> "$apt_dir/sources.list"
+  apt_private=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+  apt-get "${apt_private[@]}" update -qq >/dev/null || fail "apt-get update of the source list failed"
   mkdir -p "$cache_root"
   tmp=$(mktemp -d "$cache_root/src.XXXXXX")
   echo "qt-windows: fetching the source of qt6-base $version" >&2
   # apt checks the files against the signed index; dpkg-source unpacks them
   # with Debian's patches applied.
-  (cd "$tmp" && apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >/dev/null 2>&1) \
+  (cd "$tmp" && apt-get "${apt_private[@]}" source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >/dev/null 2>&1) \
     || fail "apt-get source qt6-base failed"
   unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | sed -n 1p)
   [ -n "$unpacked" ] || fail "the source did not unpack"
