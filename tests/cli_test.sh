@@ -114,14 +114,14 @@ odd=$work/$'q"b\\s\t한'
 mkdir "$odd" && cd "$odd" || give_up "an oddly named directory"
 odd_json='q\"b\\s\t한'
 out=$("$signpad" --json sign 1004 2>"$work/err"); rc=$?
-expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60},"record":null}' ]]; echo $?)"
+expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
 out=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
-expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null},"record":null}' ] ; echo $?)"
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 out=$("$signpad" record init --json 7); rc=$?

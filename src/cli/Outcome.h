@@ -17,6 +17,7 @@ struct Outcome {
     std::optional<std::string> signData;
     std::optional<std::string> bitmapPath;
     std::optional<std::string> bitmapFault; // why the bitmap at bitmapPath cannot be read
+    std::optional<std::string> bitmapFaultName; // its kind: "truncated", "tooLarge"...
     std::optional<int32_t> bitmapWidth;
     std::optional<int32_t> bitmapHeight;
     std::optional<std::string> record; // hex, installation values masked

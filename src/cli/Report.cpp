@@ -40,7 +40,8 @@ std::string OutcomeJson(const Outcome &outcome) {
     json["bitmap"] = outcome.bitmapPath
         ? nlohmann::ordered_json{{"path", *outcome.bitmapPath},
                                  {"width", OrNull(outcome.bitmapWidth)},
-                                 {"height", OrNull(outcome.bitmapHeight)}}
+                                 {"height", OrNull(outcome.bitmapHeight)},
+                                 {"fault", OrNull(outcome.bitmapFaultName)}}
         : nlohmann::ordered_json(nullptr);
     json["record"] = OrNull(outcome.record);
     // Bytes that are not UTF-8 (a path or argument under the C locale) show

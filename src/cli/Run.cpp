@@ -1,6 +1,6 @@
 #include "Outcome.h"
 
-#include "BitmapHeaders.h"
+#include "BitmapCheck.h"
 #include "MessageBox.h"
 #include "PosRecords.h"
 #include "USignPad.h"
@@ -50,9 +50,10 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     // Result 0 promises a bitmap; one that cannot be read fails the command.
     const std::string path = signpad::SignBitmapPath();
     outcome.bitmapPath = path;
-    const signpad::BitmapHeaders bitmap = signpad::ReadBitmapHeaders(path);
-    if (!bitmap.readable) {
+    const signpad::BitmapVerdict bitmap = signpad::CheckBitmapFile(path);
+    if (!bitmap.Accepted()) {
         outcome.bitmapFault = bitmap.reason;
+        outcome.bitmapFaultName = signpad::BitmapFaultName(bitmap.fault);
         return;
     }
     outcome.bitmapWidth = bitmap.width;

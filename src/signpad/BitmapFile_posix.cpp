@@ -1,4 +1,4 @@
-#include "BitmapHeaders.h"
+#include "BitmapFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,36 +8,62 @@
 
 namespace signpad {
 
-BitmapHeaders ReadBitmapHeaders(const std::string &path) {
-    BitmapHeaders failed;
-    // Non-blocking, so that a FIFO planted at the path cannot hold the
-    // program in open(); the type is then checked on what was opened.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+BitmapFile::~BitmapFile() {
+    Close();
+}
+
+void BitmapFile::Close() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+BitmapFile::Status BitmapFile::Open(const std::string &path) {
+    Close();
+    // Non-blocking, so that a FIFO without a writer or a device returns at
+    // once instead of holding the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        failed.reason = std::strerror(errno);
-        return failed;
+        error_ = errno;
+        return Status::OpenFailed;
     }
+    handle_ = fd;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        failed.reason = "Not a regular file";
-        return failed;
+    if (::fstat(fd, &st) != 0) {
+        error_ = errno;
+        Close();
+        return Status::OpenFailed;
     }
-    unsigned char data[kBitmapHeadersSize];
-    std::size_t got = 0;
-    while (got < sizeof data) {
-        const ssize_t n = read(fd, data + got, sizeof data - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failed.reason = std::strerror(errno);
-            close(fd);
-            return failed;
+    if (!S_ISREG(st.st_mode)) {
+        Close();
+        return Status::NotRegularFile;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error_ = errno;
+        Close();
+        return Status::OpenFailed;
+    }
+    size_ = st.st_size;
+    return Status::Ok;
+}
+
+std::string BitmapFile::ErrorText() const {
+    return std::strerror(error_);
+}
+
+std::int64_t BitmapFile::Read(char *buffer, std::int64_t n) {
+    std::int64_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(static_cast<int>(handle_), buffer + got, static_cast<size_t>(n - got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            error_ = errno;
+            return -1;
         }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        if (r == 0) break;
+        got += r;
     }
-    close(fd);
-    return ParseBitmapHeaders(data, got, static_cast<uint64_t>(st.st_size));
+    return got;
 }
 
 } // namespace signpad

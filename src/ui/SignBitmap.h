@@ -9,11 +9,9 @@
 namespace ui {
 
 // The picture in the Windows bitmap at path (bytes as the link worked them
-// out); a null image and the reason in *error when it cannot be shown. Only
-// a regular file is read, its headers before anything else, then only the
-// bytes they describe; a file shorter than they say counts as unreadable
-// (Qt alone would show the missing rows as blank), and so does one far
-// longer or a picture beyond the bounds in BitmapLayout.h.
+// out); a null image and the reason in *error when it cannot be shown. The
+// file is judged by the link's bitmap check (BitmapCheck.h), the verdict
+// the console reports too, and only what it accepted is decoded.
 QImage ReadSignBitmap(const std::string &path, QString *error);
 
 } // namespace ui

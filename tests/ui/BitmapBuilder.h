@@ -1,6 +1,7 @@
 // Windows bitmap files written byte by byte, in the kinds a pad library may
-// leave: 1, 4, 8, 24 and 32 bits a pixel, bottom-up or top-down, the old
-// core header, run-length compressed.
+// leave: 1, 4, 8, 16, 24 and 32 bits a pixel, bottom-up or top-down, the old
+// core header, run-length compressed, bit fields after the info header or
+// inside a version 4 header, a version 5 header.
 #pragma once
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 
 namespace testbmp {
 
-enum class Kind { Bits1, Bits4, Bits8, Bits24, Bits32, Rle8, Rle4, Core8, Core24 };
+enum class Kind { Bits1, Bits4, Bits8, Bits16, Bits24, Bits32, Rle8, Rle4, Core8, Core24, Fields16, V4Fields32, V5Bits24 };
 
 // Black strokes on white that show which way up and round a picture is.
 inline QImage Strokes(int width, int height) {
@@ -46,10 +47,14 @@ inline QByteArray Bitmap(const QImage &picture, Kind kind, bool topDown = false)
     switch (kind) {
     case Kind::Bits1: bits = 1; break;
     case Kind::Bits4: case Kind::Rle4: bits = 4; break;
-    case Kind::Bits24: case Kind::Core24: bits = 24; break;
-    case Kind::Bits32: bits = 32; break;
+    case Kind::Bits16: case Kind::Fields16: bits = 16; break;
+    case Kind::Bits24: case Kind::Core24: case Kind::V5Bits24: bits = 24; break;
+    case Kind::Bits32: case Kind::V4Fields32: bits = 32; break;
     default: break;
     }
+    // 5-5-5 without bit fields, 5-6-5 with them; BGRA with an alpha mask.
+    const quint32 white16 = kind == Kind::Fields16 ? 0xFFFF : 0x7FFF;
+    const bool alpha = kind == Kind::V4Fields32;
     const int w = picture.width(), h = picture.height();
     auto black = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
 
@@ -80,6 +85,8 @@ inline QByteArray Bitmap(const QImage &picture, Kind kind, bool topDown = false)
             for (int x = 0; x < w; ++x) {
                 const char v = black(x, y) ? 0 : char(0xFF);
                 if (bits == 8) line.append(black(x, y) ? 0 : 1);
+                else if (bits == 16) Put16(line, black(x, y) ? 0 : white16);
+                else if (alpha) line.append(QByteArray(3, v)).append(char(0xFF));
                 else line.append(QByteArray(bits / 8, v));
             }
         }
@@ -98,6 +105,8 @@ inline QByteArray Bitmap(const QImage &picture, Kind kind, bool topDown = false)
     }
 
     QByteArray info;
+    const int headerSize = kind == Kind::V4Fields32 ? 108 : kind == Kind::V5Bits24 ? 124 : 40;
+    const bool fields = kind == Kind::Fields16 || kind == Kind::V4Fields32;
     if (core) {
         Put32(info, 12);
         Put16(info, w);
@@ -105,17 +114,28 @@ inline QByteArray Bitmap(const QImage &picture, Kind kind, bool topDown = false)
         Put16(info, 1);
         Put16(info, bits);
     } else {
-        Put32(info, 40);
+        Put32(info, headerSize);
         Put32(info, w);
         Put32(info, topDown ? -h : h);
         Put16(info, 1);
         Put16(info, bits);
-        Put32(info, kind == Kind::Rle8 ? 1 : kind == Kind::Rle4 ? 2 : 0);
+        Put32(info, kind == Kind::Rle8 ? 1 : kind == Kind::Rle4 ? 2 : fields ? 3 : 0);
         Put32(info, pixels.size());
         Put32(info, 2835);
         Put32(info, 2835);
         Put32(info, 0);
         Put32(info, 0);
+        if (kind == Kind::Fields16) { // the masks follow the header
+            Put32(info, 0xF800);
+            Put32(info, 0x07E0);
+            Put32(info, 0x001F);
+        } else if (headerSize > 40) {
+            Put32(info, 0x00FF0000);
+            Put32(info, 0x0000FF00);
+            Put32(info, 0x000000FF);
+            Put32(info, alpha ? 0xFF000000 : 0);
+            info.append(QByteArray(headerSize - info.size(), 0)); // sRGB-less colour space, no profile
+        }
     }
     const int offset = 14 + info.size() + palette.size();
     QByteArray file("BM");

@@ -1,12 +1,12 @@
 // The signature bitmap's file, opened so that nothing a stray process or a
-// library can leave at its path blocks or floods the window: only a regular
+// library can leave at its path blocks or floods a front end: only a regular
 // file is read, and only as much of it as the caller asks for.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace ui {
+namespace signpad {
 
 class BitmapFile {
 public:
@@ -34,6 +34,9 @@ public:
     // Windows.
     int Error() const { return error_; }
 
+    // The system's own words for Error() (UTF-8 on Windows).
+    std::string ErrorText() const;
+
 private:
     void Close();
 
@@ -42,4 +45,4 @@ private:
     int error_ = 0;
 };
 
-} // namespace ui
+} // namespace signpad

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(BitmapFileTest, ReadsARegularFileByItsKoreanPathAsFarAsAsked) {
     const std::string content = "BM" + std::string(100, 'x');
-    ui::BitmapFile file;
-    ASSERT_EQ(file.Open(write("서명이미지.bmp", content)), ui::BitmapFile::Status::Ok);
+    signpad::BitmapFile file;
+    ASSERT_EQ(file.Open(write("서명이미지.bmp", content)), signpad::BitmapFile::Status::Ok);
     EXPECT_EQ(file.Size(), 102);
     std::string head(10, '\0');
     EXPECT_EQ(file.Read(head.data(), 10), 10);
@@ -58,13 +58,13 @@ TEST_F(BitmapFileTest, ReadsARegularFileByItsKoreanPathAsFarAsAsked) {
 
 TEST_F(BitmapFileTest, RefusesADirectory) {
     fs::create_directory(dir_ / fs::u8path("서명이미지.bmp"));
-    ui::BitmapFile file;
-    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("서명이미지.bmp"))), ui::BitmapFile::Status::NotRegularFile);
+    signpad::BitmapFile file;
+    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("서명이미지.bmp"))), signpad::BitmapFile::Status::NotRegularFile);
 }
 
 TEST_F(BitmapFileTest, ReportsAMissingFileWithTheSystemsCode) {
-    ui::BitmapFile file;
-    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("없음.bmp"))), ui::BitmapFile::Status::OpenFailed);
+    signpad::BitmapFile file;
+    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("없음.bmp"))), signpad::BitmapFile::Status::OpenFailed);
     EXPECT_EQ(file.Error(), 2); // ENOENT, ERROR_FILE_NOT_FOUND
 }
 
@@ -76,8 +76,8 @@ TEST_F(BitmapFileTest, RefusesAFifoAndADeviceWithoutBlocking) {
     const std::string zero = Utf8(dir_ / "zero.bmp");
     ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
     for (const std::string &path : {fifo, zero}) {
-        ui::BitmapFile file;
-        EXPECT_EQ(file.Open(path), ui::BitmapFile::Status::NotRegularFile) << path;
+        signpad::BitmapFile file;
+        EXPECT_EQ(file.Open(path), signpad::BitmapFile::Status::NotRegularFile) << path;
     }
 }
 #endif

@@ -1,0 +1,84 @@
+#include "BitmapCheck.h"
+
+#include "BitmapFile.h"
+
+#include <algorithm>
+
+namespace signpad {
+namespace {
+
+BitmapVerdict Refuse(BitmapFault fault, std::string reason) {
+    BitmapVerdict verdict;
+    verdict.fault = fault;
+    verdict.reason = std::move(reason);
+    return verdict;
+}
+
+BitmapVerdict SystemFault(const BitmapFile &file) {
+    BitmapVerdict verdict = Refuse(BitmapFault::Unreadable, file.ErrorText());
+    verdict.systemError = file.Error();
+    return verdict;
+}
+
+BitmapVerdict CutWhileRead(std::int64_t got, std::int64_t wanted) {
+    return Refuse(BitmapFault::Truncated,
+                  "The bitmap is truncated: " + std::to_string(got) + " of " + std::to_string(wanted) + " bytes");
+}
+
+// Reads the file on until bytes holds `until` bytes or the file ends; false
+// on a read error.
+bool ReadUntil(BitmapFile &file, std::string &bytes, std::int64_t until) {
+    const auto had = static_cast<std::int64_t>(bytes.size());
+    if (until <= had) return true;
+    bytes.resize(static_cast<std::size_t>(until));
+    const std::int64_t got = file.Read(bytes.data() + had, until - had);
+    if (got < 0) return false;
+    bytes.resize(static_cast<std::size_t>(had + got));
+    return true;
+}
+
+} // namespace
+
+BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content) {
+    BitmapFile file;
+    switch (file.Open(path)) {
+    case BitmapFile::Status::Ok:
+        break;
+    case BitmapFile::Status::OpenFailed:
+        return SystemFault(file);
+    case BitmapFile::Status::NotRegularFile:
+        return Refuse(BitmapFault::Unreadable, "Not a regular file");
+    }
+
+    std::string bytes;
+    const std::int64_t head = std::min<std::int64_t>(file.Size(), kBitmapHeadBytes);
+    if (!ReadUntil(file, bytes, head)) return SystemFault(file);
+    if (static_cast<std::int64_t>(bytes.size()) < head) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), file.Size());
+    const BitmapLayout layout =
+        ReadBitmapLayout(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), file.Size());
+    if (layout.fault != BitmapFault::None) return Refuse(layout.fault, layout.reason);
+
+    // An uncompressed picture's length is known from its headers; a
+    // compressed one's only from its stream, which the file's size bounds.
+    if (layout.runLength || content != nullptr) {
+        const std::int64_t end = layout.runLength ? file.Size() : layout.pixelOffset + layout.pixelBytes;
+        if (!ReadUntil(file, bytes, end)) return SystemFault(file);
+        if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
+        bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all
+        if (layout.runLength) {
+            const RunLengthStream stream =
+                WalkRunLength(layout, reinterpret_cast<const unsigned char *>(bytes.data()) + layout.pixelOffset,
+                              end - layout.pixelOffset);
+            if (stream.fault != BitmapFault::None) return Refuse(stream.fault, stream.reason);
+            bytes.resize(static_cast<std::size_t>(layout.pixelOffset + stream.length));
+        }
+        if (content != nullptr) *content = std::move(bytes);
+    }
+
+    BitmapVerdict verdict;
+    verdict.width = layout.width;
+    verdict.height = layout.height;
+    return verdict;
+}
+
+} // namespace signpad
