@@ -58,22 +58,22 @@ BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content) {
         ReadBitmapLayout(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), file.Size());
     if (layout.fault != BitmapFault::None) return Refuse(layout.fault, layout.reason);
 
-    // An uncompressed picture's length is known from its headers; a
-    // compressed one's only from its stream, which the file's size bounds.
-    if (layout.runLength || content != nullptr) {
-        const std::int64_t end = layout.runLength ? file.Size() : layout.pixelOffset + layout.pixelBytes;
-        if (!ReadUntil(file, bytes, end)) return SystemFault(file);
-        if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
-        bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all
-        if (layout.runLength) {
-            const RunLengthStream stream =
-                WalkRunLength(layout, reinterpret_cast<const unsigned char *>(bytes.data()) + layout.pixelOffset,
-                              end - layout.pixelOffset);
-            if (stream.fault != BitmapFault::None) return Refuse(stream.fault, stream.reason);
-            bytes.resize(static_cast<std::size_t>(layout.pixelOffset + stream.length));
-        }
-        if (content != nullptr) *content = std::move(bytes);
+    // Read to the pixels' end whoever asks, so that a read error or a file
+    // cut meanwhile gives every front end the same verdict. An uncompressed
+    // picture's length is known from its headers; a compressed one's only
+    // from its stream, which the file's size bounds.
+    const std::int64_t end = layout.runLength ? file.Size() : layout.pixelOffset + layout.pixelBytes;
+    if (!ReadUntil(file, bytes, end)) return SystemFault(file);
+    if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
+    bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all
+    if (layout.runLength) {
+        const RunLengthStream stream =
+            WalkRunLength(layout, reinterpret_cast<const unsigned char *>(bytes.data()) + layout.pixelOffset,
+                          end - layout.pixelOffset);
+        if (stream.fault != BitmapFault::None) return Refuse(stream.fault, stream.reason);
+        bytes.resize(static_cast<std::size_t>(layout.pixelOffset + stream.length));
     }
+    if (content != nullptr) *content = std::move(bytes);
 
     BitmapVerdict verdict;
     verdict.width = layout.width;

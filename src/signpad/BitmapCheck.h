@@ -22,10 +22,10 @@ struct BitmapVerdict {
 
 // Opens the file at path (the system's bytes; UTF-8 on Windows) without
 // blocking on what is not a regular file, reads its headers and judges
-// them, then reads only what they describe: a run-length stream, walked to
-// its end; an uncompressed picture's pixels only when content is wanted.
-// When the picture is accepted, content (if given) holds the file from its
-// start to the end of its pixels, for a decoder.
+// them, then reads only what they describe (at most 64 MiB of pixels, or a
+// run-length stream, walked to its end). When the picture is accepted,
+// content (if given) holds the file from its start to the end of its
+// pixels, for a decoder.
 BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content = nullptr);
 
 } // namespace signpad
