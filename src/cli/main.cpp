@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
         Parsed refused;
         refused.status = kUsage;
         refused.usageError = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
-        refused.request.json = AsksForJson(std::vector<std::string>(argv + 1, argv + argc));
+        refused.request.json = argc > 1 && AsksForJson(std::vector<std::string>(argv + 1, argv + argc));
         UsageErrorText(refused, out, err);
         return Finish(out, err, kUsage);
     }

@@ -96,7 +96,7 @@ int Above(int fd, int floor) {
     output = Above(output, 4);
     input = Above(input, 4);
     status = Above(status, 4);
-    if (output < 0 || input < 0 || status < 0 || dup2(input, STDIN_FILENO) < 0 ||
+    if (output < 0 || status < 0 || (input >= 0 && dup2(input, STDIN_FILENO) < 0) ||
         dup2(output, STDOUT_FILENO) < 0 || dup2(status, 3) < 0 || fcntl(3, F_SETFD, FD_CLOEXEC) != 0)
         _exit(127);
     if (close_range(4, ~0U, 0) != 0)
