@@ -1,11 +1,13 @@
 // The stand-in with a pad program in the virtual pad's place: only an answer
-// in the pad's protocol counts, and the time limit holds on the program and
-// everything it started, whatever it does with its output.
+// in the pad's protocol counts, whether or not the caller can wait for its
+// children, and the time limit holds on the program and everything it
+// started, whatever it does with its output.
 #include "StandInFixture.h"
 
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <tuple>
 
 #ifndef _WIN32
 
@@ -21,14 +23,32 @@ void PrintTo(const PadProgramCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-class PadProgramTest : public StandInTest, public ::testing::WithParamInterface<PadProgramCase> {};
+// The case, and whether the caller ignores SIGCHLD (as a shell's
+// "trap '' CHLD" or some service managers leave it): its children are then
+// reaped by the system and it cannot collect their exit status.
+class PadProgramTest : public StandInTest,
+                       public ::testing::WithParamInterface<std::tuple<PadProgramCase, bool>> {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        if (std::get<1>(GetParam())) previous_ = std::signal(SIGCHLD, SIG_IGN);
+    }
+    void TearDown() override {
+        if (std::get<1>(GetParam())) std::signal(SIGCHLD, previous_);
+        StandInTest::TearDown();
+    }
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
 
 TEST_P(PadProgramTest, OnlyTheProtocolCounts) {
+    const PadProgramCase &c = std::get<0>(GetParam());
     ASSERT_TRUE(signpad::SignPadInit("3"));
     SetEnv("ZELKPOS_PAD", "virtual");
-    SetEnv("ZELKPOS_PAD_PROGRAM", PadScript("pad", GetParam().script).c_str());
-    EXPECT_EQ(SignDirect(), GetParam().result);
-    if (GetParam().result == 0) {
+    SetEnv("ZELKPOS_PAD_PROGRAM", PadScript("pad", c.script).c_str());
+    EXPECT_EQ(SignDirect(), c.result);
+    if (c.result == 0) {
         const BmpInfo bmp = ReadBmp(signpad::SignBitmapPath());
         EXPECT_TRUE(bmp.ok);
         EXPECT_GT(bmp.inkedPixels, 20);
@@ -37,7 +57,7 @@ TEST_P(PadProgramTest, OnlyTheProtocolCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PadProgramTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         PadProgramCase{"Confirmed", "printf 'confirmed\\n10,10 50,30\\n60,40\\nend\\n'", 0},
         PadProgramCase{"Cancelled", "printf 'cancelled\\nend\\n'", 1},
         PadProgramCase{"TimedOut", "printf 'timeout\\nend\\n'", 7},
@@ -54,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         PadProgramCase{"DoubleSpace", "printf 'confirmed\\n10,10  50,30\\nend\\n'", 9},
         PadProgramCase{"AnswerAfterEnd", "printf 'cancelled\\nend\\nconfirmed\\n'", 9},
         PadProgramCase{"Floods", "yes 1,1 | head -c 6000000", 9}),
-    [](const auto &info) { return std::string(info.param.name); });
+                       ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ChildSignalIgnored" : "");
+    });
 
 TEST_F(StandInTest, MissingPadProgramIsNotConnected) {
     ASSERT_TRUE(signpad::SignPadInit("3"));

@@ -21,6 +21,21 @@ give_up() {
     exit 1
 }
 
+# An initialisation record's hex bytes (from standard input) with each
+# installation value, fields 4 to 7, as one "**": as signpad record init
+# shows the record it sends.
+mask_installation_values() {
+    awk '{
+      field = 1; out = ""
+      for (i = 1; i <= NF; i++) {
+        if ($i == "1C") { field++; token = "1C" }
+        else if (field >= 4 && field <= 7) { if (shown == field) continue; shown = field; token = "**" }
+        else token = $i
+        out = out (out == "" ? "" : " ") token
+      }
+      print out }'
+}
+
 # dark_pixels SCREENSHOT X Y WIDTH HEIGHT: how many pixels of that rectangle
 # (screen coordinates) are dark.
 dark_pixels() {

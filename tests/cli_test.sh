@@ -19,8 +19,9 @@ out=$("$signpad" record sign 1004); rc=$?
 expect "record sign prints the record" "$([ $rc = 0 ] && [ "$out" = "$sign_1004" ]; echo $?)"
 
 init_3=$("$signpad" record init); rc=$?
+# One "**" a value, as the stand-in's transcript shows them: their lengths do not show.
 expect "record init masks the installation values" \
-  "$([ $rc = 0 ] && [[ "$init_3" == "30 1C 30 1C 38 30 30 32 1C ** "*"** 1C 30 30 30 30 1C 30 30 30 30 1C 33 30 1C 30 35 1C 30 33 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
+  "$([ $rc = 0 ] && [ "$init_3" = "30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C 30 30 30 30 1C 30 30 30 30 1C 33 30 1C 30 35 1C 30 33 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]; echo $?)"
 
 err=$("$signpad" record sign $'10\x1c04' 2>&1 >/dev/null); rc=$?
 expect "record sign refuses a control character" "$([ $rc = 1 ] && [[ "$err" == *"[요청금액] 제어문자"* ]]; echo $?)"
@@ -45,7 +46,42 @@ expect "--version names the version and the library that was loaded" \
 out=$("$signpad" sign --version 1004); rc=$?
 expect "--version after the command, the stand-in's file" \
   "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $(dirname "$signpad")/libzelkpos.so" ]; echo $?)"
+# With --json a usage error is one object too: the command when it was
+# recognised, the reason as the message, nothing on standard error.
+usage_json() { # COMMAND_JSON
+  printf '{"command":%s,"transaction":null,"result":null,"ok":false,"message":"?*","signData":null,"bitmap":null,"record":null}' "$1"
+}
+while IFS='|' read -r args command; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>"$work/err"); rc=$?
+  # shellcheck disable=SC2053
+  expect "--json usage error for '$args'" \
+    "$([ $rc = 2 ] && [[ "$out" == $(usage_json "$command") ]] && [ "$(wc -l <<<"$out")" = 1 ] && [ ! -s "$work/err" ]; echo $?)"
+done <<'EOF'
+sign --json|"sign"
+--json init 1 2|"init"
+sign --json --port 3 --port 4 1004|"sign"
+--json init --bogus|"init"
+record sign --json|"record sign"
+record --json sign 1 2|"record sign"
+--json sign -5|"sign"
+--json sign --port=-3 1004|"sign"
+--json|null
+--json bogus|null
+--json record|null
+EOF
+out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --json sign -5 2>/dev/null)
+reason="\"message\":\"'-5': "
+expect "--json usage error: the reason is the message" "$([[ "$out" == *"$reason"* ]]; echo $?)"
 expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
+
+# Help and version that cannot be written say so, as any other output.
+err=$("$signpad" --help 2>&1 >/dev/full); rc=$?
+expect "--help to a full disk" "$([ $rc = 1 ] && [ "$err" = "signpad: 표준출력에 쓰지 못했습니다: No space left on device" ]; echo $?)"
+err=$("$signpad" --version 2>&1 >&-); rc=$?
+expect "--version to a closed standard output" "$([ $rc = 1 ] && [[ "$err" == "signpad: 표준출력에 쓰지 못했습니다: "?* ]]; echo $?)"
+err=$("$signpad" --json init 1 2 2>&1 >/dev/full); rc=$?
+expect "a --json usage error to a full disk keeps status 2" "$([ $rc = 2 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
 
 # "--" ends the options: what follows is sent as typed.
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" sign -- -5 >/dev/null 2>&1
@@ -73,14 +109,12 @@ rm -rf "$work/SignData"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" sign --port 10 1004 >"$work/out" 2>"$work/err"; rc=$?
 mapfile -t calls < "$work/calls"
 init_10=$("$signpad" record init 10)
-masked=$(sed -n 1p "$work/calls" | cut -d' ' -f3- | awk -v want="$init_10" '
-  BEGIN { n = split(want, w, " ") }
-  { if (NF != n) { print "length"; exit } for (i = 1; i <= NF; i++) if (w[i] != "**" && w[i] != $i) { print "byte " i; exit } print "same" }')
+masked=$(sed -n 1p "$work/calls" | cut -d' ' -f3- | mask_installation_values)
 expect "the replacement library was loaded and called four times" "$([ ${#calls[@]} = 4 ]; echo $?)"
 # That library writes no bitmap: result 0 without one is a failure here.
 expect "no bitmap: the sign data still printed, the file and reason named, status 1" \
   "$([ $rc = 1 ] && [ "$(cat "$work/out")" = "" ] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
-expect "initialisation bytes" "$([ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = same ]; echo $?)"
+expect "initialisation bytes" "$([ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = "$init_10" ]; echo $?)"
 expect "keys, then path" "$([ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ]; echo $?)"
 expect "signature bytes" "$([ "${calls[3]}" = "trans 232 $sign_1004" ]; echo $?)"
 
@@ -125,7 +159,7 @@ expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign"
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 out=$("$signpad" record init --json 7); rc=$?
-expect "--json record init masks the installation values" "$([ $rc = 0 ] && [[ "$out" == '{"command":"record init","transaction":240,"result":null,"ok":true,"message":null,"signData":null,"bitmap":null,"record":"30 1C 30 1C 38 30 30 32 1C ** '*' 1C 37 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}' ]] && [[ "$out" != *[a-z][a-z][a-z][a-z]0[0-9]* ]]; echo $?)"
+expect "--json record init masks the installation values" "$([ $rc = 0 ] && [[ "$out" == '{"command":"record init","transaction":240,"result":null,"ok":true,"message":null,"signData":null,"bitmap":null,"record":"30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C '*' 1C 37 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}' ]] && [[ "$out" != *[a-z][a-z][a-z][a-z]0[0-9]* ]]; echo $?)"
 out=$("$signpad" record sign --json $'1\x1c0'); rc=$?
 expect "--json record refused" "$([ $rc = 1 ] && [ "$out" = '{"command":"record sign","transaction":232,"result":null,"ok":false,"message":"서명오류!!\r\n[요청금액] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 cd "$work" || exit 1
@@ -158,6 +192,10 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
     "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
+  out=$(LC_ALL=ko_KR.EUC-KR "$signpad" --json record sign $'\xFF\xFF' 2>"$work/err"); rc=$?
+  # shellcheck disable=SC2053
+  expect "EUC-KR: ... and with --json one object, in UTF-8" \
+    "$([ $rc = 2 ] && [[ "$out" == $(usage_json null) ]] && [[ "$out" == *"문자 집합"* ]] && [ ! -s "$work/err" ]; echo $?)"
 else
   expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
 fi

@@ -43,11 +43,9 @@ expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
      has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
      has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
 mapfile -t calls <"$work/calls"
-masked=$(cut -d' ' -f3- <<<"${calls[0]}" | awk -v want="$("$signpad" record init 10)" '
-  BEGIN { n = split(want, w, " ") }
-  { if (NF != n) { print "length"; exit } for (i = 1; i <= NF; i++) if (w[i] != "**" && w[i] != $i) { print "byte " i; exit } print "same" }')
+masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
 expect "--init sends the initialisation record and nothing else" \
-  "$([ ${#calls[@]} = 1 ] && [ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = same ]; echo $?)"
+  "$([ ${#calls[@]} = 1 ] && [ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = "$("$signpad" record init 10)" ]; echo $?)"
 rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" >/dev/null
 expect "without --init the library is never called" "$([ ! -e "$work/calls" ]; echo $?)"

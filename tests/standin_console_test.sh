@@ -71,4 +71,33 @@ err=$(ZELKPOS_PAD=virtual ZELKPOS_PAD_PROGRAM=$work/pad "$signpad" sign 1004 2>&
 expect "standard streams closed: the pad program is still heard" \
     "$([ $rc = 1 ] && [[ "$err" == "$bmp"$'\n'*"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
 
+# A console started with SIGCHLD ignored cannot wait for its children: the
+# pad program's answer and exit status still decide.
+out=$(trap '' CHLD; ZELKPOS_PAD=virtual ZELKPOS_PAD_PROGRAM=$work/pad "$signpad" sign 1004 2>/dev/null); rc=$?
+expect "SIGCHLD ignored: a confirmed signature gives 0" "$([ $rc = 0 ] && [[ "$out" == *" SIGN 120x60 "* ]]; echo $?)"
+printf '#!/bin/sh\nprintf "confirmed\\n1,1 2,2\\nend\\n"\nexit 3\n' >"$work/pad3" && chmod +x "$work/pad3"
+out=$(trap '' CHLD; ZELKPOS_PAD=virtual ZELKPOS_PAD_PROGRAM=$work/pad3 "$signpad" sign 1004 2>/dev/null); rc=$?
+expect "SIGCHLD ignored: a pad program that fails after its answer still fails" "$([ $rc = 1 ] && [ -z "$out" ]; echo $?)"
+
+# The console killed while the pad program waits: the program and everything
+# it started (a child, and a subshell's child) go with it.
+group_alive() { ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
+cat >"$work/hang" <<EOF
+#!/bin/sh
+sleep 300 &
+(sleep 300; :) &
+ps -o pgid= \$\$ | tr -d ' ' >"$work/group.new" && mv "$work/group.new" "$work/group"
+while :; do sleep 1; done
+EOF
+chmod +x "$work/hang"
+ZELKPOS_PAD=virtual ZELKPOS_PAD_TIMEOUT=300 ZELKPOS_PAD_PROGRAM=$work/hang "$signpad" sign 1004 >/dev/null 2>&1 &
+caller=$!
+for _ in $(seq 100); do [ -s "$work/group" ] && break; sleep 0.1; done
+group=$(cat "$work/group" 2>/dev/null)
+{ [ -n "$group" ] && group_alive "$group"; } || give_up "the pad program started its children"
+{ kill -9 "$caller"; wait "$caller"; } 2>/dev/null # no job notice
+for _ in $(seq 100); do group_alive "$group" || break; sleep 0.1; done
+expect "the console killed: nothing of the pad's process group is left" "$(! group_alive "$group"; echo $?)"
+kill -9 -- "-$group" 2>/dev/null
+
 report

@@ -21,14 +21,22 @@ std::string DashValueBeforeEnd(const std::vector<std::string> &args) {
     return {};
 }
 
-Parsed UsageError(const std::string &why) {
-    Parsed parsed;
-    parsed.status = kUsage;
-    parsed.err = "signpad: " + why + "\n" + UsageText();
-    return parsed;
+} // namespace
+
+const char *CommandName(Command command) {
+    switch (command) {
+    case Command::Init: return "init";
+    case Command::Sign: return "sign";
+    case Command::RecordInit: return "record init";
+    case Command::RecordSign: return "record sign";
+    }
+    return "";
 }
 
-} // namespace
+bool AsksForJson(const std::vector<std::string> &args) {
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    return std::find(args.begin(), end, std::string("--json")) != end;
+}
 
 std::string UsageText() {
     return "사용법:\n"
@@ -72,10 +80,8 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
         parsed.out = UsageText();
         return parsed;
     }
-    if (const std::string dash = DashValueBeforeEnd(args); !dash.empty())
-        return UsageError("'" + dash + "': '-'로 시작하는 값은 -- 뒤에 씁니다");
-
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+    std::string error;
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
@@ -88,15 +94,29 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
         parsed.out = std::string(e.what()) + "\n";
         return parsed;
     } catch (const CLI::ParseError &e) {
-        return UsageError(e.what());
+        error = e.what();
     }
 
-    if (*sign && StartsWithDash(request.port))
-        return UsageError("'--port': '-'로 시작하는 포트는 보낼 수 없습니다");
-    if (*init) request.command = Command::Init;
-    if (*sign) request.command = Command::Sign;
-    if (*recordInit) request.command = Command::RecordInit;
-    if (*recordSign) request.command = Command::RecordSign;
+    // CLI11 counts a command as soon as it meets it, so a usage error knows
+    // the command it is for.
+    std::optional<Command> command;
+    if (*init) command = Command::Init;
+    if (*sign) command = Command::Sign;
+    if (*recordInit) command = Command::RecordInit;
+    if (*recordSign) command = Command::RecordSign;
+    if (const std::string dash = DashValueBeforeEnd(args); error.empty() && !dash.empty())
+        error = "'" + dash + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
+    if (error.empty() && *sign && StartsWithDash(request.port))
+        error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";
+    if (!error.empty() || !command) {
+        Parsed refused;
+        refused.status = kUsage;
+        refused.usageError = error.empty() ? "명령이 없습니다" : error;
+        refused.command = command;
+        refused.request.json = AsksForJson(args);
+        return refused;
+    }
+    request.command = *command;
     parsed.run = true;
     return parsed;
 }

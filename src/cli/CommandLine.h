@@ -1,10 +1,14 @@
 // The command line of signpad, parsed strictly.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 enum class Command { Init, Sign, RecordInit, RecordSign };
+
+// As typed: "init", "sign", "record init", "record sign".
+const char *CommandName(Command command);
 
 struct Request {
     Command command = Command::Init;
@@ -14,13 +18,14 @@ struct Request {
 };
 
 // What parsing decided: run the request, or stop at once with a status and
-// the text to print (usage, version or the usage error).
+// the text to print (usage or version), or a usage error.
 struct Parsed {
     bool run = false;
-    Request request;
+    Request request; // with a usage error, only json is known
     int status = 0;
-    std::string out; // for standard output
-    std::string err; // for standard error
+    std::string out;                // usage or version, for standard output
+    std::string usageError;         // why the command line is refused (status kUsage)
+    std::optional<Command> command; // the command a usage error is for, when one was recognised
 };
 
 inline constexpr int kOk = 0;
@@ -32,3 +37,9 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
 
 // The usage text.
 std::string UsageText();
+
+// Whether the command line asks for JSON ("--json" before "--"), looked at
+// before it is parsed, so that a usage error is reported as JSON too. The
+// arguments may be the system's own bytes: "--json" is the same in every
+// character set the console reads.
+bool AsksForJson(const std::vector<std::string> &args);

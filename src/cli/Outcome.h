@@ -9,8 +9,8 @@
 #include <vector>
 
 struct Outcome {
-    std::string command;            // "init", "sign", "record init", "record sign"
-    int32_t transaction = 0;        // the last transaction attempted or built
+    std::optional<std::string> command;    // CommandName; none for a command line without one
+    std::optional<int32_t> transaction;    // the last transaction attempted or built
     std::optional<int32_t> result;  // the library's result code, when it was called
     bool ok = false;
     std::vector<std::string> messages; // the operator's messages, as the box shows them

@@ -29,8 +29,8 @@ std::string ConsoleLines(const std::string &text) {
 
 std::string OutcomeJson(const Outcome &outcome) {
     nlohmann::ordered_json json;
-    json["command"] = outcome.command;
-    json["transaction"] = outcome.transaction;
+    json["command"] = OrNull(outcome.command);
+    json["transaction"] = OrNull(outcome.transaction);
     json["result"] = OrNull(outcome.result);
     json["ok"] = outcome.ok;
     std::vector<std::string> messages = outcome.messages;

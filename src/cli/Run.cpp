@@ -8,20 +8,24 @@
 
 namespace {
 
-// Upper-case hex bytes; the bytes of the installation values show as "**",
-// the separators between them as themselves.
+// Upper-case hex bytes; each installation value shows as one "**", whatever
+// its length, and the separators between them as themselves (as the
+// stand-in's transcript shows them).
 std::string Hex(const signpad::PosRecord &record) {
     static const char kDigits[] = "0123456789ABCDEF";
+    const std::string &bytes = record.bytes;
+    const bool masked = record.hiddenEnd > record.hiddenBegin;
     std::string out;
-    for (std::size_t i = 0; i < record.bytes.size(); ++i) {
-        if (i > 0) out += ' ';
-        const auto b = static_cast<unsigned char>(record.bytes[i]);
-        if (i >= record.hiddenBegin && i < record.hiddenEnd && b != 0x1C) {
-            out += "**";
-            continue;
+    const auto add = [&out](const std::string &token) { out += (out.empty() ? "" : " ") + token; };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // A value begins at the start of the range and after each separator in it.
+        if (masked && i >= record.hiddenBegin && i <= record.hiddenEnd &&
+            (i == record.hiddenBegin || bytes[i - 1] == signpad::kFieldSeparator)) {
+            add("**");
+            while (i < record.hiddenEnd && bytes[i] != signpad::kFieldSeparator) ++i;
         }
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        add({kDigits[b >> 4], kDigits[b & 0x0F]});
     }
     return out;
 }
@@ -65,25 +69,22 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
 
 Outcome Run(const Request &request) {
     Outcome outcome;
+    outcome.command = CommandName(request.command);
     signpad::SetMessageBox([&outcome](const std::string &text) { outcome.messages.push_back(text); });
     switch (request.command) {
     case Command::Init:
-        outcome.command = "init";
         outcome.ok = Init(outcome, request.port);
         if (outcome.ok) outcome.messages.push_back("초기화 성공");
         break;
     case Command::Sign:
-        outcome.command = "sign";
         Sign(outcome, request.port, request.amount);
         break;
     case Command::RecordInit:
-        outcome.command = "record init";
         outcome.transaction = POS_INIT;
         BuildRecord(outcome, signpad::BuildInitRecord(request.port), signpad::kInitErrorPrefix,
                     signpad::kPortFieldName);
         break;
     case Command::RecordSign:
-        outcome.command = "record sign";
         outcome.transaction = POS_SIGN;
         BuildRecord(outcome, signpad::BuildSignRecord(request.amount), signpad::kSignErrorPrefix,
                     signpad::kAmountFieldName);

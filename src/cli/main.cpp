@@ -5,55 +5,72 @@
 #include "Console.h"
 #include "LoadedLibrary.h"
 #include "Outcome.h"
+#include "Output.h"
 #include "Report.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+const char kProgram[] = "signpad";
 
 std::string VersionText() {
     const std::string library = LoadedLibraryFile();
     return "signpad " SIGNPAD_VERSION "\nzelkpos: " + (library.empty() ? std::string("?") : library);
 }
 
-// Writes all of it and flushes; false when any of it was lost.
-bool Write(std::FILE *stream, const std::string &text) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+// A refused command line: as JSON when it asked for JSON (nothing was sent,
+// so only the command and the reason are known), else the reason and the
+// usage on standard error.
+void UsageErrorText(const Parsed &parsed, std::string &out, std::string &err) {
+    if (parsed.request.json) {
+        Outcome outcome;
+        if (parsed.command) outcome.command = CommandName(*parsed.command);
+        outcome.messages.push_back(parsed.usageError);
+        out = OutcomeJson(outcome);
+    } else {
+        err = ForConsole(std::string(kProgram) + ": " + parsed.usageError + "\n" + UsageText());
+    }
+}
+
+// Standard output first, then standard error; then whether standard output
+// was lost, said last so that it is not taken for part of the messages.
+int Finish(const std::string &out, const std::string &err, int status) {
+    const bool written = WriteAll(stdout, out);
+    const int writeError = errno;
+    WriteAll(stderr, err);
+    if (written) return status;
+    ReportLostOutput(kProgram, writeError);
+    return status == kOk ? kFailed : status;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> args;
+    std::string out;
+    std::string err;
     if (!ConsoleArguments(argc, argv, args)) {
-        Write(stderr, ForConsole("signpad: 인자를 이 로케일의 문자 집합에서 변환할 수 없습니다\n" + UsageText()));
-        return kUsage;
+        Parsed refused;
+        refused.status = kUsage;
+        refused.usageError = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
+        refused.request.json = argc > 1 && AsksForJson(std::vector<std::string>(argv + 1, argv + argc));
+        UsageErrorText(refused, out, err);
+        return Finish(out, err, kUsage);
     }
     const Parsed parsed = ParseCommandLine(args, VersionText());
     if (!parsed.run) {
-        const bool written = Write(stdout, ForConsole(parsed.out));
-        Write(stderr, ForConsole(parsed.err));
-        return written || parsed.status != kOk ? parsed.status : kFailed;
+        if (parsed.status == kUsage) UsageErrorText(parsed, out, err);
+        else out = ForConsole(parsed.out);
+        return Finish(out, err, parsed.status);
     }
 
     const Outcome outcome = Run(parsed.request);
-    std::string out;
-    std::string err;
     if (parsed.request.json)
         out = OutcomeJson(outcome); // UTF-8 whatever the locale, as JSON is
     else
         OutcomeText(outcome, out, err);
-    const bool written = Write(stdout, out);
-    const int writeError = errno;
-    Write(stderr, err);
-    if (!written) {
-        Write(stderr, ForConsole(std::string("signpad: 표준출력에 쓰지 못했습니다: ") + std::strerror(writeError) + "\n"));
-        return kFailed;
-    }
-    return outcome.ok ? kOk : kFailed;
+    return Finish(out, err, outcome.ok ? kOk : kFailed);
 }

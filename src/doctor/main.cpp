@@ -2,12 +2,13 @@
 // programs need around it. It loads the library at run time, so it runs
 // where the programs themselves cannot start.
 #include "Console.h"
+#include "Output.h"
 #include "Report.h"
 #include "Stages.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,12 @@ const char kUsageText[] =
     "  --json  결과를 JSON 객체 하나로\n"
     "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류, 74 출력하지 못함\n";
 
-bool Write(std::FILE *stream, const std::string &text) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
-    return std::fflush(stream) == 0 && !std::ferror(stream);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> args;
     if (!ConsoleArguments(argc, argv, args)) {
-        Write(stderr, ForConsole(std::string("signpad-doctor: 인자를 변환할 수 없습니다\n") + kUsageText));
+        WriteAll(stderr, ForConsole(std::string("signpad-doctor: 인자를 변환할 수 없습니다\n") + kUsageText));
         return kUsage;
     }
     doctor::Options options;
@@ -49,11 +45,11 @@ int main(int argc, char **argv) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
-        if (Write(stdout, ForConsole(kUsageText))) return 0;
-        Write(stderr, ForConsole("signpad-doctor: 표준출력에 쓰지 못했습니다\n"));
+        if (WriteAll(stdout, ForConsole(kUsageText))) return 0;
+        ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
-        Write(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
+        WriteAll(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
         return kUsage;
     }
     // As for signpad: before "--" a value never begins with '-' (CLI11 would
@@ -61,15 +57,15 @@ int main(int argc, char **argv) {
     for (const std::string &arg : args) {
         if (arg == "--") break;
         if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) {
-            Write(stderr, ForConsole("signpad-doctor: '" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다\n" + kUsageText));
+            WriteAll(stderr, ForConsole("signpad-doctor: '" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다\n" + kUsageText));
             return kUsage;
         }
     }
 
     const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
     const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));
-    if (!Write(stdout, out)) {
-        Write(stderr, ForConsole("signpad-doctor: 표준출력에 쓰지 못했습니다\n"));
+    if (!WriteAll(stdout, out)) {
+        ReportLostOutput("signpad-doctor", errno);
         return diagnosis.status() != 0 ? diagnosis.status() : kLostOutput;
     }
     return diagnosis.status();

@@ -1,0 +1,13 @@
+// Writing a console program's output so that none of it is lost unnoticed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Writes all of `text` and flushes; false when any of it was lost, with
+// errno telling why.
+bool WriteAll(std::FILE *stream, const std::string &text);
+
+// Says on standard error, under the program's name, that standard output
+// could not be written and why (`error` an errno value).
+void ReportLostOutput(const char *program, int error);
