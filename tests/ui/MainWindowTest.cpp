@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -267,6 +268,59 @@ private slots:
         QCOMPARE(image->alignment(), Qt::AlignCenter);
         QVERIFY(!image->hasScaledContents());
         QVERIFY(image->pixmap().isNull());
+    }
+
+    // The two label panels wear the form's highlight in every colour group:
+    // a message box open over the window leaves it inactive, and a style
+    // (Windows' among them) gives the inactive group a pale highlight.
+    void labelPanelsKeepTheirColourWhileInactive() {
+        // Windows' colours: its accent as the highlight, near white for an
+        // inactive window's.
+        struct RestorePalette {
+            QPalette saved = QApplication::palette();
+            ~RestorePalette() { QApplication::setPalette(saved); }
+        } restore;
+        const QColor highlight(48, 150, 250);
+        QPalette windows = QApplication::palette();
+        windows.setColor(QPalette::Active, QPalette::Highlight, highlight);
+        windows.setColor(QPalette::Inactive, QPalette::Highlight, QColor(245, 245, 245));
+        QApplication::setPalette(windows);
+        window_.reset();
+        fake::Reset();
+        start();
+
+        const QPalette form = window_->palette();
+        QCOMPARE(form.color(QPalette::Active, QPalette::Highlight), highlight);
+        for (const char *label : {"Panel27", "Panel1"}) {
+            const QPalette colours = control<QLabel>(label)->palette();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                QCOMPARE(colours.color(group, QPalette::Highlight), form.color(QPalette::Active, QPalette::Highlight));
+                QCOMPARE(colours.color(group, QPalette::HighlightedText),
+                         form.color(QPalette::Active, QPalette::HighlightedText));
+            }
+        }
+
+        // As drawn while the window's own box is open: the box has the
+        // activation, the panels their colour.
+        closer_.reset();
+        bool windowInactive = false;
+        QList<QColor> shown;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            if (QApplication::activeWindow() != box && waited.elapsed() < 5000) return; // not yet activated
+            windowInactive = !window_->isActiveWindow();
+            for (const char *label : {"Panel27", "Panel1"})
+                shown << control<QLabel>(label)->grab().toImage().pixelColor(3, 3);
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        poll.start(5);
+        control<QPushButton>("Btn_SignPadInit")->click(); // "초기화 성공", modal
+        QVERIFY(windowInactive);
+        QCOMPARE(shown, QList<QColor>({highlight, highlight}));
     }
 
     void resizeMovesOnlyAlignedControls() {
