@@ -390,6 +390,27 @@ private slots:
             QVERIFY(control<QWidget>(name)->isEnabled());
     }
 
+    // The start-up call's pointer: the wait cursor where the platform has
+    // one at hand; none where it would first read a cursor theme from disk
+    // (X11, Wayland: run under Xvfb too), while the buttons' calls show it
+    // there as well.
+    void startUpWaitCursorWhereItIsCheap() {
+        window_.reset();
+        fake::Reset();
+        QList<Qt::CursorShape> during;
+        fake::DuringTransaction([&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            during << (cursor ? cursor->shape() : Qt::BlankCursor);
+        });
+        start();
+        control<QPushButton>("Btn_SignPadInit")->click();
+        const QString platform = QGuiApplication::platformName();
+        const bool theme = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+        QCOMPARE(during, QList<Qt::CursorShape>({theme ? Qt::BlankCursor : Qt::WaitCursor, Qt::WaitCursor}));
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
     void startUpInitialisesOnceOnPort3() {
         QCOMPARE(InitPorts(), QStringList{"3"});
         QVERIFY(closer_->boxes.isEmpty());
