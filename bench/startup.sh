@@ -14,6 +14,9 @@
 # busy weighs on all three alike).
 # Goal: at most 1.10 of the Korean-text window, for time and for memory.
 # usage: bench/startup.sh [ROUNDS] (default 21; builds into build/ first)
+# On a machine that other work keeps busy, the wall-clock figures vary by a
+# tenth from run to run; as root, `chrt -f 5 bash bench/startup.sh` runs
+# the programs and the X server ahead of that work and keeps them steady.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-21}
