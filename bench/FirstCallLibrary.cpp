@@ -1,12 +1,12 @@
-// A libzelkpos.so for measuring: the first call into it prints the
-// wall-clock time (ns) and ends the program.
-#include "WallClock.h"
+// A libzelkpos.so for measuring: the first call into it prints the mark
+// (Mark.h) and ends the program.
+#include "Mark.h"
 #include "zelkpos.h"
 
 namespace {
 
 int32_t Stop() {
-    PrintWallClockAndExit();
+    PrintMarkAndExit();
 }
 
 } // namespace

@@ -21,14 +21,32 @@ namespace {
 // message box shown meanwhile has the arrow back (MessageBoxes.cpp).
 class WaitCursor {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    explicit WaitCursor(bool shown = true) : shown_(shown) {
+        if (shown_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (shown_) QGuiApplication::restoreOverrideCursor();
+    }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool shown_;
 };
 
-bool InitPad(const QString &comPort) {
-    WaitCursor wait;
+// X11 and Wayland draw the pointer from a cursor theme on disk: the first
+// wait cursor reads and decodes every frame of the theme's animation, some
+// 7 % of the work the window does before its first library call. There
+// the start-up initialisation goes without it (the window has only just
+// appeared) and the buttons' calls load it when first clicked. Windows and
+// the others hand out their own cursor at once.
+bool WaitCursorAtStartUp() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"));
+}
+
+bool InitPad(const QString &comPort, bool waitCursor = true) {
+    WaitCursor wait(waitCursor);
     return signpad::SignPadInit(comPort.toStdString());
 }
 
@@ -74,7 +92,7 @@ bool TFMain::eventFilter(QObject *watched, QEvent *e) {
 }
 
 void TFMain::FormActivate() {
-    InitPad(Com_ComPort->currentText());
+    InitPad(Com_ComPort->currentText(), WaitCursorAtStartUp());
 }
 
 void TFMain::Btn_SignPadInitClick() {

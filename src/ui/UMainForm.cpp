@@ -84,6 +84,14 @@ QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QR
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::Highlight);
     panel->setForegroundRole(QPalette::HighlightedText);
+    // A form's colour, not a selection's: the same whether the window is
+    // active or not (a message box open, another program in front), where
+    // a style would dim an inactive or disabled highlight.
+    QPalette colours = panel->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        for (const QPalette::ColorGroup group : {QPalette::Inactive, QPalette::Disabled})
+            colours.setBrush(group, role, colours.brush(QPalette::Active, role));
+    panel->setPalette(colours);
     panel->setGeometry(geometry);
     return panel;
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -269,6 +270,59 @@ private slots:
         QVERIFY(image->pixmap().isNull());
     }
 
+    // The two label panels wear the form's highlight in every colour group:
+    // a message box open over the window leaves it inactive, and a style
+    // (Windows' among them) gives the inactive group a pale highlight.
+    void labelPanelsKeepTheirColourWhileInactive() {
+        // Windows' colours: its accent as the highlight, near white for an
+        // inactive window's.
+        struct RestorePalette {
+            QPalette saved = QApplication::palette();
+            ~RestorePalette() { QApplication::setPalette(saved); }
+        } restore;
+        const QColor highlight(48, 150, 250);
+        QPalette windows = QApplication::palette();
+        windows.setColor(QPalette::Active, QPalette::Highlight, highlight);
+        windows.setColor(QPalette::Inactive, QPalette::Highlight, QColor(245, 245, 245));
+        QApplication::setPalette(windows);
+        window_.reset();
+        fake::Reset();
+        start();
+
+        const QPalette form = window_->palette();
+        QCOMPARE(form.color(QPalette::Active, QPalette::Highlight), highlight);
+        for (const char *label : {"Panel27", "Panel1"}) {
+            const QPalette colours = control<QLabel>(label)->palette();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                QCOMPARE(colours.color(group, QPalette::Highlight), form.color(QPalette::Active, QPalette::Highlight));
+                QCOMPARE(colours.color(group, QPalette::HighlightedText),
+                         form.color(QPalette::Active, QPalette::HighlightedText));
+            }
+        }
+
+        // As drawn while the window's own box is open: the box has the
+        // activation, the panels their colour.
+        closer_.reset();
+        bool windowInactive = false;
+        QList<QColor> shown;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            if (QApplication::activeWindow() != box && waited.elapsed() < 5000) return; // not yet activated
+            windowInactive = !window_->isActiveWindow();
+            for (const char *label : {"Panel27", "Panel1"})
+                shown << control<QLabel>(label)->grab().toImage().pixelColor(3, 3);
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        poll.start(5);
+        control<QPushButton>("Btn_SignPadInit")->click(); // "초기화 성공", modal
+        QVERIFY(windowInactive);
+        QCOMPARE(shown, QList<QColor>({highlight, highlight}));
+    }
+
     void resizeMovesOnlyAlignedControls() {
         window_->resize(800, 400);
         QTRY_COMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 800, 319));
@@ -334,6 +388,27 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         for (const char *name : {"Btn_SignReq", "Btn_SignPadInit", "Com_ComPort", "Edit_SaleAmt", "Mem_Log"})
             QVERIFY(control<QWidget>(name)->isEnabled());
+    }
+
+    // The start-up call's pointer: the wait cursor where the platform has
+    // one at hand; none where it would first read a cursor theme from disk
+    // (X11, Wayland: run under Xvfb too), while the buttons' calls show it
+    // there as well.
+    void startUpWaitCursorWhereItIsCheap() {
+        window_.reset();
+        fake::Reset();
+        QList<Qt::CursorShape> during;
+        fake::DuringTransaction([&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            during << (cursor ? cursor->shape() : Qt::BlankCursor);
+        });
+        start();
+        control<QPushButton>("Btn_SignPadInit")->click();
+        const QString platform = QGuiApplication::platformName();
+        const bool theme = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+        QCOMPARE(during, QList<Qt::CursorShape>({theme ? Qt::BlankCursor : Qt::WaitCursor, Qt::WaitCursor}));
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void startUpInitialisesOnceOnPort3() {
