@@ -24,6 +24,8 @@ struct Candidate {
     bool matches = false;
     bool used = false;  // the first that matches: the file the programs load
     bool blocking = false; // not a file the loader can read without waiting
+    bool stops = false;    // the loader's search ends here with an error
+    std::string cutShort;  // why the file, though the loader takes it, cannot load
 };
 
 struct Diagnosis {
