@@ -64,7 +64,7 @@ void CheckCandidates(Diagnosis &d) {
         } else if (judged.answer == Answer::Takes && !judged.cutShort.empty()) {
             ended = candidate.used = true;
             candidate.cutShort = judged.cutShort;
-            d.add(kSearch, Verdict::Fail, line + " - " + judged.cutShort + ": 로더가 이 파일을 골라 불러오다 멈춥니다");
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" + judged.cutShort + ")");
         } else if (judged.answer == Answer::Takes && !candidate.matches) {
             ended = candidate.stops = true;
             d.add(kSearch, Verdict::Fail, line + " - 로더가 여기서 멈춥니다 (공유 라이브러리가 아닙니다)");
