@@ -2,10 +2,12 @@
 # signpad-doctor against the installations an installer meets: the stand-in,
 # another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
-# library cut short, a library that crashes its loader, the forms of
+# library cut short, a library that crashes its loader and one that never
+# loads, the forms of
 # LD_LIBRARY_PATH, a system without code page 949, a current directory that
 # cannot be written, and a pad that refuses the initialisation.
 # usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
+#        HANG_LIBRARY_DIR
 set -u
 doctor=$1
 signpad=$2
@@ -13,6 +15,7 @@ fakelib=$3
 notrans=$4
 no_cp949=$5
 crashlib=$6
+hanglib=$7
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -180,6 +183,13 @@ for how in "" ignore_sigchld; do
 done
 run ignore_sigchld "$doctor"
 expect "SIGCHLD ignored: the stand-in loads" "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
+# A library whose loading never ends: stopped at the time limit, its
+# process gone with it.
+run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" timeout 60 "$doctor"
+expect "a library that never loads: stage 2 at the time limit, the process gone" \
+  "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
+     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
+rm -f "$work/hang.pid"
 
 # A system without code page 949.
 run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"

@@ -18,12 +18,13 @@ namespace {
 
 // A load that has not ended by then is stopped: the loader waits on nothing
 // for so long.
-constexpr int kTrialSeconds = 20;
+constexpr int kTrialSeconds = 10;
 // The child's report: fields separated by NUL, ending with kEnd, so that a
 // report cut short by a crash is never taken for one.
 constexpr char kLoaded[] = "loaded";
 constexpr char kFailed[] = "failed";
 constexpr char kEnd[] = "end";
+constexpr std::size_t kMaxReport = 1 << 20;
 
 void WriteAll(int fd, const std::string &data) {
     std::size_t done = 0;
@@ -146,6 +147,11 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
     bool statusKnown = false;
     bool timedOut = false;
     for (;;) {
+        // Past the limit, or more than any report: the trial is over.
+        if (std::chrono::steady_clock::now() >= deadline || message.size() > kMaxReport) {
+            timedOut = !ended;
+            break;
+        }
         if (!ended) {
             const pid_t waited = waitpid(child, &status, WNOHANG);
             if (waited == child) ended = statusKnown = true;
@@ -165,15 +171,23 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
         } else if (n == 0 && ended) {
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            timedOut = true;
-            break;
-        }
     }
     close(pipe[0]);
+    // A child that closed the pipe still has until the time limit to end.
+    while (!ended && !timedOut) {
+        const pid_t waited = waitpid(child, &status, WNOHANG);
+        if (waited == child || (waited < 0 && errno == ECHILD)) {
+            ended = true;
+            statusKnown = waited == child;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            timedOut = true;
+        } else {
+            poll(nullptr, 0, 20);
+        }
+    }
     if (!ended) {
         // Not left behind: stopped when it overran, and waited for.
-        if (timedOut) kill(child, SIGKILL);
+        kill(child, SIGKILL);
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
