@@ -220,62 +220,76 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
 }
 
+// Stage 2: the file where stage 1 found the search to end, loaded apart
+// from the doctor; the trial also looks up `names`.
+LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
+    const auto settled = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
+        return c.blocking || c.used || c.stops;
+    });
+    const bool known = settled != d.candidates.end();
+    if (known && settled->blocking) {
+        // The loader would wait forever on a FIFO met before the library.
+        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + settled->path +
+                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
+        return {};
+    }
+    if (known && !settled->cutShort.empty()) {
+        // Loading it would crash the loader, or fail for the same reason.
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + settled->path + ": " + settled->cutShort);
+        return {};
+    }
+    LoadTrial trial = TryLoad(LibraryFileName(), names);
+    if (trial.loaded) {
+        d.loadedFile = trial.file;
+        d.add(kLoad, Verdict::Pass, "불러옴: " + trial.file);
+        if (!known || !settled->used || settled->path != trial.file)
+            d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
+                                            ")과 다른 파일을 로더가 불러왔습니다");
+    } else if (!trial.ended.empty()) {
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + (known ? settled->path : std::string(LibraryFileName())) +
+                                        ": 불러오던 프로세스가 " + trial.ended);
+    } else {
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
+        if (known && settled->used)
+            for (const std::string &dll : MissingDependencies(settled->path))
+                d.add(kLoad, Verdict::Fail, settled->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
+    }
+    return trial;
+}
+
+// The names each entry point is exported by, as stage 3 found them.
+struct ExportedNames {
+    std::string trans, setKey, setPath;
+};
+
+ExportedNames CheckEntryPoints(Diagnosis &d, const LoadTrial &trial, const std::vector<std::string> &names) {
+    ExportedNames exported;
+    if (!trial.loaded) {
+        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
+        return exported;
+    }
+    const auto has = [&names, &trial](const std::string &name) {
+        const auto index = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        return index < trial.found.size() && trial.found[index];
+    };
+    exported.trans = FindEntryPoint(d, has, kNames[0]);
+    exported.setKey = FindEntryPoint(d, has, kNames[1]);
+    exported.setPath = FindEntryPoint(d, has, kNames[2]);
+    d.standIn = has(kStandInMark);
+    d.add(kEntryPoints, Verdict::Info,
+          *d.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
+    return exported;
+}
+
 } // namespace
 
 Diagnosis Diagnose(const Options &options) {
     Diagnosis d;
     d.port = options.port;
     CheckCandidates(d);
-
-    // Stage 2: the file where stage 1 found the search to end.
-    const auto settled = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
-        return c.blocking || c.used || c.stops;
-    });
-    const bool known = settled != d.candidates.end();
     const std::vector<std::string> names = NamesToFind();
-    LoadTrial trial;
-    if (known && settled->blocking) {
-        // The loader would wait forever on a FIFO met before the library.
-        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + settled->path +
-                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
-    } else if (known && !settled->cutShort.empty()) {
-        // Loading it would crash the loader, or fail for the same reason.
-        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + settled->path + ": " + settled->cutShort);
-    } else {
-        trial = TryLoad(LibraryFileName(), names);
-        if (trial.loaded) {
-            d.loadedFile = trial.file;
-            d.add(kLoad, Verdict::Pass, "불러옴: " + trial.file);
-            if (!known || !settled->used || settled->path != trial.file)
-                d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
-                                                ")과 다른 파일을 로더가 불러왔습니다");
-        } else if (!trial.ended.empty()) {
-            d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + (known ? settled->path : std::string(LibraryFileName())) +
-                                            ": 불러오던 프로세스가 " + trial.ended);
-        } else {
-            d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
-            if (known && settled->used)
-                for (const std::string &dll : MissingDependencies(settled->path))
-                    d.add(kLoad, Verdict::Fail, settled->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
-        }
-    }
-
-    const auto has = [&names, &trial](const std::string &name) {
-        const auto at = std::find(names.begin(), names.end(), name);
-        const auto index = static_cast<std::size_t>(at - names.begin());
-        return trial.loaded && index < trial.found.size() && trial.found[index];
-    };
-    std::string transName, setKeyName, setPathName;
-    if (trial.loaded) {
-        transName = FindEntryPoint(d, has, kNames[0]);
-        setKeyName = FindEntryPoint(d, has, kNames[1]);
-        setPathName = FindEntryPoint(d, has, kNames[2]);
-        d.standIn = has(kStandInMark);
-        d.add(kEntryPoints, Verdict::Info,
-              *d.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
-    } else {
-        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
-    }
+    const LoadTrial trial = CheckLoad(d, names);
+    const ExportedNames exported = CheckEntryPoints(d, trial, names);
 
     CheckCodepage(d);
     CheckSignDir(d);
@@ -283,24 +297,28 @@ Diagnosis Diagnose(const Options &options) {
 
     if (!options.init) {
         d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
-    } else if (transName.empty()) {
-        d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다");
-    } else {
-        // The library's code runs here only when asked to, and only the
-        // file the trial loaded.
-        DynamicLibrary library;
-        std::string error;
-        if (!library.load(trial.file.c_str(), error)) {
-            d.add(kInit, Verdict::Fail, "불러올 수 없습니다: " + error);
-        } else {
-            auto entry = [&library](const std::string &name) { return name.empty() ? nullptr : library.symbol(name.c_str()); };
-            signpad::PosLibrary entries;
-            entries.trans = reinterpret_cast<decltype(entries.trans)>(entry(transName));
-            entries.setKey = reinterpret_cast<decltype(entries.setKey)>(entry(setKeyName));
-            entries.setPath = reinterpret_cast<decltype(entries.setPath)>(entry(setPathName));
-            CheckInit(d, entries, options.port);
-        }
+        return d;
     }
+    if (exported.trans.empty()) {
+        d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다");
+        return d;
+    }
+    // The library's code runs in the doctor only when asked to, and only
+    // the file the trial loaded.
+    DynamicLibrary library;
+    std::string error;
+    if (!library.load(trial.file.c_str(), error)) {
+        d.add(kInit, Verdict::Fail, "불러올 수 없습니다: " + error);
+        return d;
+    }
+    const auto address = [&library](const std::string &name) {
+        return name.empty() ? nullptr : library.symbol(name.c_str());
+    };
+    signpad::PosLibrary entries;
+    entries.trans = reinterpret_cast<decltype(entries.trans)>(address(exported.trans));
+    entries.setKey = reinterpret_cast<decltype(entries.setKey)>(address(exported.setKey));
+    entries.setPath = reinterpret_cast<decltype(entries.setPath)>(address(exported.setPath));
+    CheckInit(d, entries, options.port);
     return d;
 }
 
