@@ -178,8 +178,8 @@ ElfDynamic ReadElfDynamic(const ReadAt &read, uint64_t fileSize, const ElfHost &
     const Segment *table = nullptr;
     for (const Segment &s : segments)
         if (s.type == kDynamic) table = &s;
-    if (table == nullptr || !Inside(table->offset, table->filesz, fileSize)) return dynamic;
     const std::size_t entry = header.is64 ? 16 : 8;
+    if (table == nullptr || !Inside(table->offset, table->filesz, fileSize) || table->filesz < entry) return dynamic;
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(table->filesz / entry, kMaxDynamic));
     std::vector<unsigned char> data(count * entry);
     data.resize(read(table->offset, data.data(), data.size()) / entry * entry);
