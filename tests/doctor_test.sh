@@ -94,7 +94,8 @@ if unshare -m true 2>/dev/null; then
 
   # The vendor's library before the cache's, through each form that
   # LD_LIBRARY_PATH takes: a trailing slash, an empty entry (the current
-  # directory), ';', the same directory again. Rows: current directory, value.
+  # directory), ';', the same directory again, a relative directory. Rows:
+  # current directory, value.
   mkdir "$work/vendor" && cp "$fakelib/libzelkpos.so" "$work/vendor/"
   while IFS='|' read -r dir form; do
     run in_cache env LD_LIBRARY_PATH="$form" sh -c 'cd "$1" && exec "$2"' sh "$dir" "$work/alone/signpad-doctor"
@@ -111,6 +112,7 @@ $work|/nowhere;$work/vendor
 $work|$work/vendor:$work/vendor/:/nowhere:$work/vendor
 $work/vendor|:/nowhere
 $work/vendor|/nowhere:
+$work|vendor/
 ROWS
 else
   echo "SKIP: ld.so.cache (no mount namespace here)"
