@@ -127,6 +127,13 @@ expect "not a library: stage 1, the file and the reason named" \
 expect "not a library: the loader's own words" \
   "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
 
+# A directory in the library's name: the loader's search ends there.
+mkdir -p "$work/dir/libzelkpos.so"
+run env LD_LIBRARY_PATH="$work/dir" "$doctor"
+expect "a directory in the library's name: the search ends there, as the loader's does" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/dir/libzelkpos.so: 디렉터리입니다 - 로더가 여기서 멈춥니다" &&
+     has "$out" "[2] 실패  불러올 수 없습니다: $work/dir/libzelkpos.so: cannot read file data: Is a directory"; echo $?)"
+
 # A 32-bit library: the loader skips it without a word and takes the next.
 mkdir "$work/32"
 printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x03\x00\x01\x00\x00\x00' >"$work/32/libzelkpos.so"

@@ -71,8 +71,9 @@ void CheckCandidates(Diagnosis &d) {
         } else if (judged.answer == Answer::Refuses) {
             ended = candidate.stops = true;
             candidate.cutShort = judged.cutShort;
+            const std::string reason = judged.cutShort.empty() ? judged.why : judged.cutShort;
             d.add(kSearch, Verdict::Fail,
-                  line + " - 로더가 여기서 멈춥니다 (" + (judged.cutShort.empty() ? judged.why : judged.cutShort) + ")");
+                  line + " - 로더가 여기서 멈춥니다" + (reason == candidate.format ? "" : " (" + reason + ")"));
         } else if (place.byArchitecture && !candidate.matches && (judged.answer == Answer::Skips || format.library)) {
             d.add(kSearch, Verdict::Info, line + " - 다른 아키텍처의 항목이라 로더가 고르지 않음");
         } else if (judged.answer == Answer::Skips) {
