@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNPAD_FUZZ=ON \
     -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target signpad_fuzz_records signpad_fuzz_reply signpad_fuzz_bitmap >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target signpad_fuzz_records signpad_fuzz_reply signpad_fuzz_bitmap signpad_fuzz_elf >/dev/null
 mkdir -p build-fuzz/crashes
-for name in records reply bitmap; do
+for name in records reply bitmap elf; do
     corpus=$(mktemp -d)
     echo "== fuzz $name for ${seconds}s"
     status=0

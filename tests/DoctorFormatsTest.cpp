@@ -1,9 +1,15 @@
 #include "BinaryFormat.h"
+#include "ElfImage.h"
 #include "PeImports.h"
+#include "SearchPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,5 +128,223 @@ TEST(PeImports, HostileOffsetsAreRefused) {
     Put16(pe, 0x54, 0xFFFF); // an optional header larger than the file
     EXPECT_TRUE(doctor::PeImportedDlls(pe.data(), pe.size()).empty());
 }
+
+// An ELF library as the loader reads it: header, program headers, and the
+// bytes they describe. Fields are written in the file's own byte order.
+struct ElfFile {
+    bool is64 = true;
+    bool little = true;
+    uint16_t machine = 62;
+    Bytes bytes;
+
+    void put(std::size_t at, uint64_t v, std::size_t n) {
+        if (bytes.size() < at + n) bytes.resize(at + n, 0);
+        for (std::size_t i = 0; i < n; ++i) bytes[at + (little ? i : n - 1 - i)] = static_cast<unsigned char>(v >> (8 * i));
+    }
+    std::size_t header() const { return is64 ? 64 : 52; }
+    std::size_t phentsize() const { return is64 ? 56 : 32; }
+    // Program header i: type, offset, address, size in the file.
+    void segment(std::size_t i, uint32_t type, uint64_t offset, uint64_t vaddr, uint64_t filesz) {
+        const std::size_t at = header() + i * phentsize();
+        put(at, type, 4);
+        if (is64) {
+            put(at + 8, offset, 8);
+            put(at + 16, vaddr, 8);
+            put(at + 32, filesz, 8);
+        } else {
+            put(at + 4, offset, 4);
+            put(at + 8, vaddr, 4);
+            put(at + 16, filesz, 4);
+        }
+    }
+    void phnum(uint16_t n) { put(is64 ? 56 : 44, n, 2); }
+    void phoff(uint64_t at) { put(is64 ? 32 : 28, at, is64 ? 8 : 4); }
+
+    // A shared library of `size` bytes with two loadable segments that
+    // cover it and a note.
+    static ElfFile Library(bool is64, bool little, std::size_t size = 0x3000) {
+        ElfFile f;
+        f.is64 = is64;
+        f.little = little;
+        f.bytes.assign(size, 0);
+        std::memcpy(f.bytes.data(), "\x7F" "ELF", 4);
+        f.bytes[4] = is64 ? 2 : 1;
+        f.bytes[5] = little ? 1 : 2;
+        f.bytes[6] = 1;
+        f.put(16, 3, 2); // ET_DYN
+        f.put(18, f.machine, 2);
+        f.put(20, 1, 4);
+        f.phoff(f.header());
+        f.put(is64 ? 54 : 42, f.phentsize(), 2);
+        f.phnum(3);
+        f.segment(0, 1, 0, 0, 0x1000);
+        f.segment(1, 1, 0x1000, 0x11000, size - 0x1000);
+        f.segment(2, 4, 0x200, 0x200, 0x20); // PT_NOTE
+        return f;
+    }
+};
+
+doctor::ReadAt Reader(const Bytes &bytes) {
+    return [&bytes](uint64_t offset, unsigned char *data, std::size_t size) -> std::size_t {
+        if (offset >= bytes.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(size, bytes.size() - static_cast<std::size_t>(offset));
+        std::memcpy(data, bytes.data() + offset, n);
+        return n;
+    };
+}
+
+using Answer = doctor::ElfJudgement::Answer;
+constexpr doctor::ElfHost kHost64{64, true, 62};
+
+struct JudgeCase {
+    const char *name;
+    ElfFile file;
+    doctor::ElfHost host;
+    Answer answer;
+    const char *cutShort; // how the reason begins; empty when whole
+};
+
+class ElfJudgeTest : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(ElfJudgeTest, AnswersAsTheLoaderAndFindsWhatIsCutShort) {
+    const JudgeCase &c = GetParam();
+    const doctor::ElfJudgement j = doctor::JudgeElf(Reader(c.file.bytes), c.file.bytes.size(), c.host);
+    EXPECT_EQ(j.answer, c.answer) << j.why;
+    EXPECT_EQ(j.cutShort.rfind(c.cutShort, 0), 0u) << j.cutShort;
+    EXPECT_EQ(j.cutShort.empty(), std::string(c.cutShort).empty()) << j.cutShort;
+}
+
+ElfFile Edited(ElfFile f, const std::function<void(ElfFile &)> &edit) {
+    edit(f);
+    return f;
+}
+
+ElfFile Cut(ElfFile f, std::size_t size) {
+    f.bytes.resize(size);
+    return f;
+}
+
+constexpr char kSegment[] = "잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다";
+constexpr char kTable[] = "잘린 파일입니다: 프로그램 헤더가 파일 끝";
+
+INSTANTIATE_TEST_SUITE_P(Files, ElfJudgeTest,
+    ::testing::Values(
+        JudgeCase{"Whole", ElfFile::Library(true, true), kHost64, Answer::Takes, ""},
+        JudgeCase{"CutInASegment", Cut(ElfFile::Library(true, true), 0x2000), kHost64, Answer::Takes, kSegment},
+        JudgeCase{"CutInTheFirstPage", Cut(ElfFile::Library(true, true), 0x400), kHost64, Answer::Takes, kSegment},
+        JudgeCase{"CutInTheProgramHeaders", Cut(ElfFile::Library(true, true), 100), kHost64, Answer::Refuses, kTable},
+        JudgeCase{"CutInTheHeader", Cut(ElfFile::Library(true, true), 40), kHost64, Answer::Refuses,
+                  "잘린 파일입니다: ELF 헤더 도중에 끝납니다"},
+        JudgeCase{"ANoteMayEndAnywhere",
+                  Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.segment(2, 4, 0x2F00, 0, 0x1000); }), kHost64,
+                  Answer::Takes, ""},
+        JudgeCase{"SegmentOffsetOverflows",
+                  Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.segment(1, 1, UINT64_MAX - 8, 0, 0x100); }),
+                  kHost64, Answer::Takes, kSegment},
+        JudgeCase{"TableOffsetOverflows",
+                  Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.phoff(UINT64_MAX - 8); }), kHost64,
+                  Answer::Refuses, kTable},
+        JudgeCase{"MostProgramHeadersPastTheEnd",
+                  Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.phnum(0xFFFF); }), kHost64, Answer::Refuses,
+                  kTable},
+        JudgeCase{"OtherClass", ElfFile::Library(false, true), kHost64, Answer::Skips, ""},
+        JudgeCase{"OtherMachine", Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.put(18, 183, 2); }),
+                  kHost64, Answer::Skips, ""},
+        JudgeCase{"OtherByteOrder", ElfFile::Library(true, false), kHost64, Answer::Refuses, ""},
+        JudgeCase{"BigEndianHost", ElfFile::Library(true, false), doctor::ElfHost{64, false, 62}, Answer::Takes, ""},
+        JudgeCase{"BigEndianHostCut", Cut(ElfFile::Library(true, false), 0x2000), doctor::ElfHost{64, false, 62},
+                  Answer::Takes, kSegment},
+        JudgeCase{"Host32", ElfFile::Library(false, true), doctor::ElfHost{32, true, 62}, Answer::Takes, ""},
+        JudgeCase{"Host32Cut", Cut(ElfFile::Library(false, true), 0x1800), doctor::ElfHost{32, true, 62},
+                  Answer::Takes, kSegment},
+        JudgeCase{"Relocatable", Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.put(16, 1, 2); }), kHost64,
+                  Answer::Refuses, ""},
+        JudgeCase{"OtherProgramHeaderSize",
+                  Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.put(54, 64, 2); }), kHost64,
+                  Answer::Refuses, ""},
+        JudgeCase{"NonzeroPadding", Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.bytes[12] = 1; }),
+                  kHost64, Answer::Refuses, ""},
+        JudgeCase{"NotElf", Edited(ElfFile::Library(true, true), [](ElfFile &f) { f.bytes[1] = 'X'; }), kHost64,
+                  Answer::Refuses, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ElfJudge, EveryCutOfALibraryIsFoundAndNeverReadPast) {
+    const ElfFile whole = ElfFile::Library(true, true);
+    for (std::size_t size = 0; size < whole.bytes.size(); size += 7) {
+        const Bytes cut(whole.bytes.begin(), whole.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        const doctor::ElfJudgement j = doctor::JudgeElf(Reader(cut), cut.size(), kHost64);
+        EXPECT_FALSE(j.answer == Answer::Takes && j.cutShort.empty()) << size;
+    }
+}
+
+// An executable whose dynamic section names its search paths.
+ElfFile Executable(const std::string &strings, const std::vector<std::pair<uint64_t, uint64_t>> &dynamic) {
+    ElfFile f = ElfFile::Library(true, true);
+    f.put(16, 2, 2); // ET_EXEC
+    f.segment(2, 2, 0x2000, 0x12000, dynamic.size() * 16); // PT_DYNAMIC
+    for (std::size_t i = 0; i < dynamic.size(); ++i) {
+        f.put(0x2000 + i * 16, dynamic[i].first, 8);
+        f.put(0x2008 + i * 16, dynamic[i].second, 8);
+    }
+    std::copy(strings.begin(), strings.end(), f.bytes.begin() + 0x2800);
+    return f;
+}
+
+constexpr uint64_t kStrtab = 5, kStrsz = 10, kRpath = 15, kRunpath = 29, kFlags1 = 0x6ffffffb;
+
+TEST(ElfDynamic, ReadsRunpathRpathAndNoDefaultLibraries) {
+    const std::string strings("\0$ORIGIN:$ORIGIN/../lib\0/old\0", 30);
+    const ElfFile f = Executable(strings, {{kStrtab, 0x12800}, {kStrsz, strings.size()}, {kRunpath, 1},
+                                           {kRpath, 24}, {kFlags1, 0x800}, {0, 0}});
+    const doctor::ElfDynamic d = doctor::ReadElfDynamic(Reader(f.bytes), f.bytes.size(), kHost64);
+    EXPECT_EQ(d.runpath, std::optional<std::string>("$ORIGIN:$ORIGIN/../lib"));
+    EXPECT_EQ(d.rpath, std::optional<std::string>("/old"));
+    EXPECT_TRUE(d.noDefaultLibraries);
+}
+
+TEST(ElfDynamic, HostileEntriesGiveNothing) {
+    const std::string strings("\0/a/b", 5); // no end
+    const ElfFile f = Executable(strings, {{kStrtab, 0x12800}, {kStrsz, strings.size()}, {kRunpath, 1},
+                                           {kRpath, UINT64_MAX}, {0, 0}});
+    const doctor::ElfDynamic d = doctor::ReadElfDynamic(Reader(f.bytes), f.bytes.size(), kHost64);
+    EXPECT_FALSE(d.runpath);
+    EXPECT_FALSE(d.rpath);
+    const ElfFile unmapped = Executable(strings, {{kStrtab, 0x90000}, {kStrsz, 100}, {kRunpath, 1}, {0, 0}});
+    EXPECT_FALSE(doctor::ReadElfDynamic(Reader(unmapped.bytes), unmapped.bytes.size(), kHost64).runpath);
+}
+
+struct SplitCase {
+    const char *name;
+    const char *list;
+    const char *separators;
+    std::vector<std::string> dirs;
+};
+
+class SearchPathTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SearchPathTest, SplitsAsTheLoader) {
+    EXPECT_EQ(doctor::SplitSearchPath(GetParam().list, GetParam().separators, "/programs"), GetParam().dirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SearchPathTest,
+    ::testing::Values(
+        SplitCase{"TrailingSlash", "/opt/vendor/lib/", ":;", {"/opt/vendor/lib"}},
+        SplitCase{"TrailingSlashes", "/opt/vendor/lib//", ":;", {"/opt/vendor/lib"}},
+        SplitCase{"Root", "//", ":;", {"/"}},
+        SplitCase{"EmptyFirst", ":/a", ":;", {"", "/a"}},
+        SplitCase{"EmptyLast", "/a:", ":;", {"/a", ""}},
+        SplitCase{"OnlyEmpties", "::;", ":;", {""}},
+        SplitCase{"Semicolon", "/a;/b", ":;", {"/a", "/b"}},
+        SplitCase{"SemicolonInRunpath", "/a;/b", ":", {"/a;/b"}},
+        SplitCase{"Duplicates", "/a:/a/:/b:/a", ":;", {"/a", "/b"}},
+        SplitCase{"Relative", "lib/:lib", ":;", {"lib"}},
+        SplitCase{"Origin", "$ORIGIN:${ORIGIN}/../lib:$ORIGIN/", ":", {"/programs", "/programs/../lib"}},
+        SplitCase{"NotOrigin", "$ORIGINAL:$LIB/x", ":", {"$ORIGINAL", "$LIB/x"}},
+        SplitCase{"Set but empty", "", ":;", {}}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
 
 } // namespace

@@ -2,15 +2,20 @@
 # signpad-doctor against the installations an installer meets: the stand-in,
 # another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
-# system without code page 949, a current directory that cannot be written,
-# and a pad that refuses the initialisation.
-# usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD
+# library cut short, a library that crashes its loader and one that never
+# loads, the forms of
+# LD_LIBRARY_PATH, a system without code page 949, a current directory that
+# cannot be written, and a pad that refuses the initialisation.
+# usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
+#        HANG_LIBRARY_DIR
 set -u
 doctor=$1
 signpad=$2
 fakelib=$3
 notrans=$4
 no_cp949=$5
+crashlib=$6
+hanglib=$7
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -22,7 +27,24 @@ unset LD_LIBRARY_PATH
 # has OUTPUT LINE: the output holds that whole line.
 has() { grep -qxF -- "$2" <<<"$1"; }
 
-out=$("$doctor"); rc=$?
+# same_file OUTPUT: the file stage 1 says the programs use is the file stage
+# 2 loaded or failed on; with none, stage 2 loaded nothing.
+same_file() {
+  local used loaded
+  used=$(sed -n 's/^\[1\] [^ ]*  찾는 곳 [^ ]* \([^:]*\): .* - \(프로그램과 맞음, 프로그램이 이 파일을 씁니다\|로더가 이 파일을 골라 불러오다 멈춥니다 (.*)\)$/\1/p' <<<"$1")
+  loaded=$(sed -n 's/^\[2\] 통과  불러옴: //p; s/^\[2\] 실패  불러올 수 없습니다: \([^:]*\): .*/\1/p' <<<"$1")
+  if [ -n "$used" ]; then [ "$(wc -l <<<"$used")" = 1 ] && [ "$used" = "$loaded" ]; else ! grep -q '^\[2\] 통과' <<<"$1"; fi
+}
+
+# run COMMAND...: the doctor's report in $out and its status in $rc; every
+# report is held to same_file.
+inconsistent=()
+run() {
+  out=$("$@"); rc=$?
+  same_file "$out" || inconsistent+=("$*")
+}
+
+run "$doctor"
 expect "the stand-in: every check holds" "$([ $rc = 0 ] && has "$out" "진단: 모든 확인 통과"; echo $?)"
 expect "the stand-in: found through RUNPATH, beside the programs" \
   "$(has "$out" "[1] 통과  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"; echo $?)"
@@ -52,7 +74,7 @@ expect "without --init the library is never called" "$([ ! -e "$work/calls" ]; e
 
 # No library anywhere: the doctor alone in a folder of its own.
 mkdir "$work/alone" && cp "$doctor" "$work/alone/"
-out=$("$work/alone/signpad-doctor"); rc=$?
+run "$work/alone/signpad-doctor"
 expect "no library: stage 1, and the loader's own words" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  libzelkpos.so을(를) 찾는 곳 어디에도 없습니다" &&
      has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"; echo $?)"
@@ -61,10 +83,35 @@ expect "no library: stage 1, and the loader's own words" \
 if unshare -m true 2>/dev/null; then
   mkdir "$work/cached" && cp "$bin/libzelkpos.so" "$work/cached/" && echo "$work/cached" >"$work/ld.conf"
   ldconfig -C "$work/ld.cache" -f "$work/ld.conf" 2>/dev/null
-  out=$(unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && "$2"' sh "$work/ld.cache" "$work/alone/signpad-doctor"); rc=$?
+  # in_cache COMMAND...: run with the test's cache in place of the system's.
+  in_cache() { unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && shift && exec "$@"' sh "$work/ld.cache" "$@"; }
+  run in_cache "$work/alone/signpad-doctor"
   expect "a library in ld.so.cache: found there, after RUNPATH" \
     "$([ $rc = 0 ] && has "$out" "[1] 통과  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
        has "$out" "[2] 통과  불러옴: $work/cached/libzelkpos.so"; echo $?)"
+
+  # The vendor's library before the cache's, through each form that
+  # LD_LIBRARY_PATH takes: a trailing slash, an empty entry (the current
+  # directory), ';', the same directory again, a relative directory. Rows:
+  # current directory, value.
+  mkdir "$work/vendor" && cp "$fakelib/libzelkpos.so" "$work/vendor/"
+  while IFS='|' read -r dir form; do
+    run in_cache env LD_LIBRARY_PATH="$form" sh -c 'cd "$1" && exec "$2"' sh "$dir" "$work/alone/signpad-doctor"
+    expect "LD_LIBRARY_PATH='$form' from $dir: the vendor's library, found and loaded" \
+      "$([ $rc = 0 ] &&
+         has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $work/vendor/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+         has "$out" "[1] 정보  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
+         has "$out" "[2] 통과  불러옴: $work/vendor/libzelkpos.so" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다" &&
+         [ "$(grep -c "^\[1\] .* $work/vendor[/:]" <<<"$out")" = 1 ] && ! grep -q '^\[1\] .* 시스템 \.' <<<"$out"; echo $?)"
+  done <<ROWS
+$work|$work/vendor/
+$work|$work/vendor//
+$work|/nowhere;$work/vendor
+$work|$work/vendor:$work/vendor/:/nowhere:$work/vendor
+$work/vendor|:/nowhere
+$work/vendor|/nowhere:
+$work|vendor/
+ROWS
 else
   echo "SKIP: ld.so.cache (no mount namespace here)"
 fi
@@ -72,36 +119,87 @@ rm -rf "$work/cached" "$work/ld.conf" "$work/ld.cache"
 
 # A file that is not a library, first in the search.
 mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
-out=$(LD_LIBRARY_PATH=$work/text "$doctor"); rc=$?
+run env LD_LIBRARY_PATH="$work/text" "$doctor"
 expect "not a library: stage 1, the file and the reason named" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다"; echo $?)"
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 로더가 여기서 멈춥니다 (ELF 헤더가 아닙니다)"; echo $?)"
 expect "not a library: the loader's own words" \
   "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
+
+# A directory in the library's name: the loader's search ends there.
+mkdir -p "$work/dir/libzelkpos.so"
+run env LD_LIBRARY_PATH="$work/dir" "$doctor"
+expect "a directory in the library's name: the search ends there, as the loader's does" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/dir/libzelkpos.so: 디렉터리입니다 - 로더가 여기서 멈춥니다" &&
+     has "$out" "[2] 실패  불러올 수 없습니다: $work/dir/libzelkpos.so: cannot read file data: Is a directory"; echo $?)"
 
 # A 32-bit library: the loader skips it without a word and takes the next.
 mkdir "$work/32"
 printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x03\x00\x01\x00\x00\x00' >"$work/32/libzelkpos.so"
 head -c 64 /dev/zero >>"$work/32/libzelkpos.so"
-out=$(LD_LIBRARY_PATH=$work/32 "$doctor"); rc=$?
+run env LD_LIBRARY_PATH="$work/32" "$doctor"
 expect "32-bit: stage 1 names the file and its architecture" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다"; echo $?)"
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"; echo $?)"
 expect "32-bit: the programs would silently load the next file" "$(has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 
 # The library's name without ZELK_POS_TRANS.
-out=$(LD_LIBRARY_PATH=$notrans "$doctor" --init); rc=$?
+run env LD_LIBRARY_PATH="$notrans" "$doctor" --init
 expect "no ZELK_POS_TRANS: stage 3" \
   "$([ $rc = 3 ] && has "$out" "[3] 실패  ZELK_POS_TRANS 없음: 프로그램이 시작되지 않습니다" && has "$out" "[3] 통과  CallPosSetKey 있음" &&
      has "$out" "[7] 건너뜀  ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다"; echo $?)"
 
 # A FIFO in the library's name: neither the doctor nor its loader waits on it.
 mkdir "$work/fifo" && mkfifo "$work/fifo/libzelkpos.so"
-out=$(LD_LIBRARY_PATH=$work/fifo timeout 20 "$doctor"); rc=$?
+run env LD_LIBRARY_PATH="$work/fifo" timeout 20 "$doctor"
 expect "a FIFO: stage 1 names it, nothing waits" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/fifo/libzelkpos.so: 보통 파일이 아닙니다 - 프로그램(ELF 64비트 x86-64)이 쓸 수 없어 로더가 건너뛰거나 여기서 멈춥니다" &&
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/fifo/libzelkpos.so: 보통 파일이 아닙니다 - 로더가 이 파일을 열고 기다리며 멈춥니다" &&
      has "$out" "[2] 실패  불러오기를 시험하지 않았습니다: $work/fifo/libzelkpos.so은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다"; echo $?)"
 
+# A library cut short by an interrupted copy: the loader would take it and
+# die of SIGBUS. The report is whole, stage 2 naming the file and the reason.
+size=$(stat -c %s "$bin/libzelkpos.so")
+mkdir "$work/cut"
+for cut in 1000 20000 $((size / 2)); do
+  head -c "$cut" "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
+  run env LD_LIBRARY_PATH="$work/cut" "$doctor"
+  expect "cut at $cut bytes: stage 1 names the file and the reason, the report is whole" \
+    "$([ $rc = 1 ] && grep -qF "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/cut/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 로더가 이 파일을 골라 불러오다 멈춥니다 (잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out" &&
+       grep -q '^\[7\] ' <<<"$out" && has "$out" "진단: 1단계에서 실패"; echo $?)"
+  expect "cut at $cut bytes: stage 2 fails, naming the file and the reason" \
+    "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
+  out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
+  expect "cut at $cut bytes: --json, one object" \
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+done
+# Cut inside its program headers: the loader stops there with an error.
+head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
+run env LD_LIBRARY_PATH="$work/cut" "$doctor"
+expect "cut inside the program headers: the search ends there, stage 2 names the file" \
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/cut/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 로더가 여기서 멈춥니다 (잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다)" &&
+     has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
+     has "$out" "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다"; echo $?)"
+
+# A library that dies while it is loaded: it dies in a child, and its signal
+# is the reason. The same when the doctor's caller ignores SIGCHLD.
+ignore_sigchld() { perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or exit 127' "$@"; }
+for how in "" ignore_sigchld; do
+  # shellcheck disable=SC2086
+  run $how env LD_LIBRARY_PATH="$crashlib" "$doctor"
+  expect "a library that crashes its loader${how:+ ($how)}: stage 2 names the file and the signal" \
+    "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $crashlib/libzelkpos.so: 불러오던 프로세스가 SIGBUS 시그널로 죽었습니다" &&
+       has "$out" "진단: 2단계에서 실패"; echo $?)"
+done
+run ignore_sigchld "$doctor"
+expect "SIGCHLD ignored: the stand-in loads" "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
+# A library whose loading never ends: stopped at the time limit, its
+# process gone with it.
+run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" timeout 60 "$doctor"
+expect "a library that never loads: stage 2 at the time limit, the process gone" \
+  "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
+     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
+rm -f "$work/hang.pid"
+
 # A system without code page 949.
-out=$(LD_PRELOAD=$no_cp949 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$doctor"); rc=$?
+run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"
 expect "no code page 949: stage 4" "$([ $rc = 4 ] && has "$out" "[4] 실패  이 시스템은 코드페이지 949(한국어)로 변환할 수 없습니다"; echo $?)"
 
 # A current directory where no one, root included, may make a directory.
@@ -116,11 +214,11 @@ expect "an existing signature directory: the bitmap untouched, no probe left" \
 rm -rf SignData
 
 # The pad refuses the initialisation: the link's own message.
-out=$(ZELKPOS_INIT_RESULTS=-1 "$doctor" --init); rc=$?
+run env ZELKPOS_INIT_RESULTS=-1 "$doctor" --init
 expect "a refused initialisation: stage 7 with the window's text" "$([ $rc = 7 ] && has "$out" "[7] 실패  초기화 오류!! / 기타오류! (결과 -1)"; echo $?)"
 
 # Ports are information: the status does not depend on them.
-out=$("$doctor" 7); rc=$?
+run "$doctor" 7
 expect "the chosen port is reported, never failed" "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "7" (7, ttyS6): 목록에 ' <<<"$out"; echo $?)"
 
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init -- -5 >/dev/null
@@ -139,4 +237,6 @@ for args in "" "--json" "--help"; do
   expect "'$args' to a full disk: status 74, said on standard error" "$([ $rc = 74 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
 done
 
+expect "every report: the file stage 1 calls used is the file stage 2 loads" "$([ ${#inconsistent[@]} = 0 ]; echo $?)"
+for command in "${inconsistent[@]}"; do echo "  not the same file: $command"; done
 report

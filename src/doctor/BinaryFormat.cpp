@@ -44,6 +44,7 @@ BinaryFormat Elf(const unsigned char *data, std::size_t size) {
     format.kind = BinaryFormat::Kind::Elf;
     format.bits = data[4] == 1 ? 32 : 64;
     const bool little = data[5] == 1;
+    format.little = little;
     const uint16_t type = Read16(data + kIdent, little);
     format.machine = Read16(data + kIdent + 2, little);
     format.library = type == 3; // ET_DYN

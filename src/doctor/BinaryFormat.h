@@ -12,6 +12,7 @@ struct BinaryFormat {
     Kind kind = Kind::Unknown;
     int bits = 0;          // ELF class: 32 or 64; PE: from the machine
     unsigned machine = 0;  // ELF e_machine or PE Machine
+    bool little = true;    // byte order
     bool library = false;  // ELF shared object / PE DLL
     std::string architecture; // "ELF 64비트 x86-64", "PE x86"
     std::string text;         // the architecture and the kind of file, or why it is neither

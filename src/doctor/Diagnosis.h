@@ -22,8 +22,10 @@ struct Candidate {
     std::string path;
     std::string format; // what the file is
     bool matches = false;
-    bool used = false;  // the first that matches: the file the programs load
+    bool used = false;  // the file the loader takes for the programs, even one cut short
     bool blocking = false; // not a file the loader can read without waiting
+    bool stops = false;    // the loader's search ends here with an error
+    std::string cutShort;  // why the file, though the loader takes it, cannot load
 };
 
 struct Diagnosis {

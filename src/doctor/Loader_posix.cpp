@@ -1,6 +1,10 @@
 #include "Loader.h"
 
+#include "BinaryFormat.h"
+#include "ElfFile_posix.h"
+#include "ElfImage.h"
 #include "Files.h"
+#include "SearchPaths.h"
 
 #include <dlfcn.h>
 #include <gnu/lib-names.h>
@@ -8,11 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 namespace doctor {
@@ -36,8 +40,28 @@ std::vector<std::string> SearchPath(void *handle) {
     return dirs;
 }
 
-bool Contains(const std::vector<std::string> &list, const std::string &item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
+std::string CurrentDirectory() {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// A path as the loader opens it, relative ones (the empty directory is the
+// current one) against the current directory.
+std::string Absolute(const std::string &path) {
+    if (!path.empty() && path[0] == '/') return path;
+    const std::string current = CurrentDirectory();
+    if (current.empty()) return path.empty() ? "." : path;
+    if (path.empty()) return current;
+    return current == "/" ? "/" + path : current + "/" + path;
+}
+
+std::string Directory(const std::string &file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : file.substr(0, slash);
 }
 
 // dlopen searches the RUNPATH of the object that calls it. AddressSanitizer
@@ -94,34 +118,46 @@ std::vector<SearchPlace> CacheEntries() {
 } // namespace
 
 std::vector<SearchPlace> LibrarySearchOrder() {
-    // The loader's own list for this program, labelled by where each
-    // directory comes from: the system's list is what the C library, which
-    // has no RUNPATH, gets; the rest is LD_LIBRARY_PATH or this program's RUNPATH.
+    // The order of glibc's loader for a library that this program opens:
+    // its RPATH (only without a RUNPATH), LD_LIBRARY_PATH, its RUNPATH, the
+    // cache, the system's directories. Each place is labelled as it is made.
     std::vector<SearchPlace> order;
-    void *self = dlopen(nullptr, RTLD_LAZY);
-    void *libc = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
-    const std::vector<std::string> system = SearchPath(libc);
+    const std::string self = OwnExecutable();
+    const std::string origin = Directory(self);
+    ElfDynamic dynamic;
+    BinaryFormat own;
+    std::string why;
+    int error = 0;
+    if (ReadBinaryFormat(self, own, why))
+        WithElfFile(
+            self, [&](const ReadAt &read, uint64_t size) { dynamic = ReadElfDynamic(read, size, {own.bits, own.little, own.machine}); },
+            why, error);
+    auto add = [&order](const char *place, const std::vector<std::string> &dirs) {
+        for (const std::string &dir : dirs) order.push_back({place, Absolute(dir), {}, false});
+    };
+    if (dynamic.rpath && !dynamic.runpath) add("RPATH", SplitSearchPath(*dynamic.rpath, ":", origin));
+    // The loader read the variable when the program started; it removes it
+    // for a program that runs with more rights than its caller's.
     std::vector<std::string> libraryPath;
-    if (const char *env = std::getenv("LD_LIBRARY_PATH")) {
-        std::string dir;
-        std::istringstream in(env);
-        while (std::getline(in, dir, ':')) libraryPath.push_back(dir);
-    }
-    bool cached = false;
-    for (const std::string &dir : SearchPath(self)) {
-        const char *place = Contains(libraryPath, dir) ? "LD_LIBRARY_PATH"
-                            : Contains(system, dir)     ? "시스템"
-                                                        : "RUNPATH";
-        if (!cached && Contains(system, dir) && !Contains(libraryPath, dir)) {
-            for (SearchPlace &entry : CacheEntries()) order.push_back(std::move(entry));
-            cached = true;
-        }
-        order.push_back({place, dir, {}, false});
-    }
-    if (!cached)
-        for (SearchPlace &entry : CacheEntries()) order.push_back(std::move(entry));
+    if (const char *env = std::getenv("LD_LIBRARY_PATH")) libraryPath = SplitSearchPath(env, ":;", origin);
+    add("LD_LIBRARY_PATH", libraryPath);
+    if (dynamic.runpath) add("RUNPATH", SplitSearchPath(*dynamic.runpath, ":", origin));
+
+    // The system's directories are built into the loader: its list for the
+    // C library, which has no RPATH or RUNPATH, after LD_LIBRARY_PATH's.
+    void *libc = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    std::vector<std::string> system = SearchPath(libc);
     if (libc != nullptr) dlclose(libc);
-    if (self != nullptr) dlclose(self);
+    system.erase(system.begin(), system.begin() + static_cast<std::ptrdiff_t>(std::min(libraryPath.size(), system.size())));
+    // A program marked "no default libraries" takes none from the system's
+    // directories, through the cache or not.
+    for (SearchPlace &entry : CacheEntries()) {
+        const bool inSystem = std::any_of(system.begin(), system.end(), [&entry](const std::string &dir) {
+            return entry.file.compare(0, dir.size() + 1, dir + "/") == 0;
+        });
+        if (!dynamic.noDefaultLibraries || !inSystem) order.push_back(std::move(entry));
+    }
+    if (!dynamic.noDefaultLibraries) add("시스템", system);
     return order;
 }
 
@@ -156,7 +192,8 @@ void *DynamicLibrary::symbol(const char *name) const {
 std::string DynamicLibrary::file() const {
     link_map *map = nullptr;
     if (handle_ == nullptr || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
-    return map->l_name;
+    // Found through a relative directory, the name is relative.
+    return Absolute(map->l_name);
 }
 
 } // namespace doctor

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Files.h"
 #include "Loader.h"
+#include "LoaderTrial.h"
 #include "MessageBox.h"
 #include "PosLibrary.h"
 #include "PosRecords.h"
@@ -12,6 +13,7 @@
 #include "USignPad.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace doctor {
 namespace {
@@ -29,7 +31,8 @@ void CheckCandidates(Diagnosis &d) {
     }
     d.add(kSearch, Verdict::Info, "프로그램: " + self + " (" + own.architecture + ")");
 
-    bool found = false;
+    // The search ends at the first file the loader takes or refuses.
+    bool ended = false;
     std::vector<std::string> seen;
     for (const SearchPlace &place : LibrarySearchOrder()) {
         const std::string path =
@@ -42,22 +45,42 @@ void CheckCandidates(Diagnosis &d) {
             d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
             continue;
         }
-        Candidate candidate{place.place, path, {}, false, false, IsSpecialFile(path)};
+        Candidate candidate;
+        candidate.place = place.place;
+        candidate.path = path;
+        candidate.blocking = IsSpecialFile(path);
         BinaryFormat format;
-        if (!ReadBinaryFormat(path, format, why)) {
-            candidate.format = why;
-        } else {
-            candidate.format = format.text;
-            candidate.matches = format.library && format.sameArchitecture(own);
-        }
+        const bool read = ReadBinaryFormat(path, format, why);
+        candidate.format = read ? format.text : why;
+        candidate.matches = read && format.library && format.sameArchitecture(own);
         const std::string line = "찾는 곳 " + place.place + " " + path + ": " + candidate.format;
-        if (found) {
+        const FileJudgement judged = ended || candidate.blocking ? FileJudgement{} : JudgeLibraryFile(path, format, own);
+        using Answer = FileJudgement::Answer;
+        if (ended) {
             d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
-        } else if (place.byArchitecture && !candidate.matches && format.library) {
+        } else if (candidate.blocking) {
+            ended = true;
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 이 파일을 열고 기다리며 멈춥니다");
+        } else if (judged.answer == Answer::Takes && !judged.cutShort.empty()) {
+            ended = candidate.used = true;
+            candidate.cutShort = judged.cutShort;
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" + judged.cutShort + ")");
+        } else if (judged.answer == Answer::Takes && !candidate.matches) {
+            ended = candidate.stops = true;
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 여기서 멈춥니다 (공유 라이브러리가 아닙니다)");
+        } else if (judged.answer == Answer::Refuses) {
+            ended = candidate.stops = true;
+            candidate.cutShort = judged.cutShort;
+            const std::string reason = judged.cutShort.empty() ? judged.why : judged.cutShort;
+            d.add(kSearch, Verdict::Fail,
+                  line + " - 로더가 여기서 멈춥니다" + (reason == candidate.format ? "" : " (" + reason + ")"));
+        } else if (place.byArchitecture && !candidate.matches && (judged.answer == Answer::Skips || format.library)) {
             d.add(kSearch, Verdict::Info, line + " - 다른 아키텍처의 항목이라 로더가 고르지 않음");
+        } else if (judged.answer == Answer::Skips) {
+            d.add(kSearch, Verdict::Fail,
+                  line + " - 로더가 건너뜁니다 (" + judged.why + ", 프로그램은 " + own.architecture + ")");
         } else if (candidate.matches) {
-            candidate.used = true;
-            found = true;
+            ended = candidate.used = true;
             d.add(kSearch, Verdict::Pass, line + " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다");
         } else {
             d.add(kSearch, Verdict::Fail,
@@ -74,31 +97,49 @@ struct EntryPoint {
     const char *decorated; // 32-bit Windows __stdcall: the name with its argument bytes
 };
 
+constexpr char kStandInMark[] = "zelkpos_standin";
+
 constexpr EntryPoint kNames[] = {
     {"ZELK_POS_TRANS", "ZELK_POS_TRANS@12"},
     {"CallPosSetKey", "CallPosSetKey@12"},
     {"CallPosSetPath", "CallPosSetPath@4"},
 };
 
-// Stage 3: the entry points, and whose library this is.
-void *FindEntryPoint(Diagnosis &d, const DynamicLibrary &library, const EntryPoint &entry) {
-    if (void *address = library.symbol(entry.name)) {
+// The names the trial load looks up: the entry points (on 32-bit Windows
+// also decorated) and the stand-in's mark.
+std::vector<std::string> NamesToFind() {
+    std::vector<std::string> names;
+    for (const EntryPoint &entry : kNames) {
+        names.push_back(entry.name);
+#if defined(_WIN32) && !defined(_WIN64)
+        names.push_back(entry.decorated);
+        names.push_back("_" + std::string(entry.decorated));
+#endif
+    }
+    names.push_back(kStandInMark);
+    return names;
+}
+
+// Stage 3: an entry point, and the name the library exports it by (empty
+// when it does not).
+std::string FindEntryPoint(Diagnosis &d, const std::function<bool(const std::string &)> &has, const EntryPoint &entry) {
+    if (has(entry.name)) {
         d.add(kEntryPoints, Verdict::Pass, std::string(entry.name) + " 있음");
-        return address;
+        return entry.name;
     }
 #if defined(_WIN32) && !defined(_WIN64)
     // Exported only decorated (MinGW "name@12", MSVC "_name@12"): callable,
     // but the programs import the undecorated name and would not start.
     for (const std::string &name : {std::string(entry.decorated), "_" + std::string(entry.decorated)})
-        if (void *address = library.symbol(name.c_str())) {
+        if (has(name)) {
             d.add(kEntryPoints, Verdict::Fail,
                   std::string(entry.name) + " 없음: 장식된 이름 " + name +
                       "으로만 있습니다 (프로그램은 장식 없는 이름으로 가져옵니다)");
-            return address;
+            return name;
         }
 #endif
     d.add(kEntryPoints, Verdict::Fail, std::string(entry.name) + " 없음: 프로그램이 시작되지 않습니다");
-    return nullptr;
+    return {};
 }
 
 void CheckCodepage(Diagnosis &d) {
@@ -180,46 +221,76 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
 }
 
+// Stage 2: the file where stage 1 found the search to end, loaded apart
+// from the doctor; the trial also looks up `names`.
+LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
+    const auto settled = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
+        return c.blocking || c.used || c.stops;
+    });
+    const bool known = settled != d.candidates.end();
+    if (known && settled->blocking) {
+        // The loader would wait forever on a FIFO met before the library.
+        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + settled->path +
+                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
+        return {};
+    }
+    if (known && !settled->cutShort.empty()) {
+        // Loading it would crash the loader, or fail for the same reason.
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + settled->path + ": " + settled->cutShort);
+        return {};
+    }
+    LoadTrial trial = TryLoad(LibraryFileName(), names);
+    if (trial.loaded) {
+        d.loadedFile = trial.file;
+        d.add(kLoad, Verdict::Pass, "불러옴: " + trial.file);
+        if (!known || !settled->used || settled->path != trial.file)
+            d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
+                                            ")과 다른 파일을 로더가 불러왔습니다");
+    } else if (!trial.ended.empty()) {
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + (known ? settled->path : std::string(LibraryFileName())) +
+                                        ": 불러오던 프로세스가 " + trial.ended);
+    } else {
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
+        if (known && settled->used)
+            for (const std::string &dll : MissingDependencies(settled->path))
+                d.add(kLoad, Verdict::Fail, settled->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
+    }
+    return trial;
+}
+
+// The names each entry point is exported by, as stage 3 found them.
+struct ExportedNames {
+    std::string trans, setKey, setPath;
+};
+
+ExportedNames CheckEntryPoints(Diagnosis &d, const LoadTrial &trial, const std::vector<std::string> &names) {
+    ExportedNames exported;
+    if (!trial.loaded) {
+        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
+        return exported;
+    }
+    const auto has = [&names, &trial](const std::string &name) {
+        const auto index = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        return index < trial.found.size() && trial.found[index];
+    };
+    exported.trans = FindEntryPoint(d, has, kNames[0]);
+    exported.setKey = FindEntryPoint(d, has, kNames[1]);
+    exported.setPath = FindEntryPoint(d, has, kNames[2]);
+    d.standIn = has(kStandInMark);
+    d.add(kEntryPoints, Verdict::Info,
+          *d.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
+    return exported;
+}
+
 } // namespace
 
 Diagnosis Diagnose(const Options &options) {
     Diagnosis d;
     d.port = options.port;
     CheckCandidates(d);
-
-    DynamicLibrary library;
-    std::string error;
-    // The loader would wait forever on a FIFO met before the library.
-    const auto blocking = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) {
-        return c.blocking || c.used;
-    });
-    const bool loaded = (blocking == d.candidates.end() || !blocking->blocking) &&
-                        library.load(LibraryFileName(), error);
-    if (blocking != d.candidates.end() && blocking->blocking) {
-        d.add(kLoad, Verdict::Fail, "불러오기를 시험하지 않았습니다: " + blocking->path +
-                                        "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다");
-    } else if (loaded) {
-        d.loadedFile = library.file();
-        d.add(kLoad, Verdict::Pass, "불러옴: " + *d.loadedFile);
-    } else {
-        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + error);
-        const auto used = std::find_if(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used; });
-        if (used != d.candidates.end())
-            for (const std::string &dll : MissingDependencies(used->path))
-                d.add(kLoad, Verdict::Fail, used->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
-    }
-
-    signpad::PosLibrary entries;
-    if (loaded) {
-        entries.trans = reinterpret_cast<decltype(entries.trans)>(FindEntryPoint(d, library, kNames[0]));
-        entries.setKey = reinterpret_cast<decltype(entries.setKey)>(FindEntryPoint(d, library, kNames[1]));
-        entries.setPath = reinterpret_cast<decltype(entries.setPath)>(FindEntryPoint(d, library, kNames[2]));
-        d.standIn = library.symbol("zelkpos_standin") != nullptr;
-        d.add(kEntryPoints, Verdict::Info,
-              *d.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
-    } else {
-        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
-    }
+    const std::vector<std::string> names = NamesToFind();
+    const LoadTrial trial = CheckLoad(d, names);
+    const ExportedNames exported = CheckEntryPoints(d, trial, names);
 
     CheckCodepage(d);
     CheckSignDir(d);
@@ -227,11 +298,28 @@ Diagnosis Diagnose(const Options &options) {
 
     if (!options.init) {
         d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
-    } else if (entries.trans == nullptr) {
-        d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다");
-    } else {
-        CheckInit(d, entries, options.port);
+        return d;
     }
+    if (exported.trans.empty()) {
+        d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다");
+        return d;
+    }
+    // The library's code runs in the doctor only when asked to, and only
+    // the file the trial loaded.
+    DynamicLibrary library;
+    std::string error;
+    if (!library.load(trial.file.c_str(), error)) {
+        d.add(kInit, Verdict::Fail, "불러올 수 없습니다: " + error);
+        return d;
+    }
+    const auto address = [&library](const std::string &name) {
+        return name.empty() ? nullptr : library.symbol(name.c_str());
+    };
+    signpad::PosLibrary entries;
+    entries.trans = reinterpret_cast<decltype(entries.trans)>(address(exported.trans));
+    entries.setKey = reinterpret_cast<decltype(entries.setKey)>(address(exported.setKey));
+    entries.setPath = reinterpret_cast<decltype(entries.setPath)>(address(exported.setPath));
+    CheckInit(d, entries, options.port);
     return d;
 }
 

@@ -1,0 +1,210 @@
+#include "LoaderTrial.h"
+
+#include "ElfFile_posix.h"
+#include "ElfImage.h"
+#include "Loader.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace doctor {
+namespace {
+
+// A load that has not ended by then is stopped: the loader waits on nothing
+// for so long.
+constexpr int kTrialSeconds = 10;
+// The child's report: fields separated by NUL, ending with kEnd, so that a
+// report cut short by a crash is never taken for one.
+constexpr char kLoaded[] = "loaded";
+constexpr char kFailed[] = "failed";
+constexpr char kEnd[] = "end";
+constexpr std::size_t kMaxReport = 1 << 20;
+
+void WriteAll(int fd, const std::string &data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+[[noreturn]] void RunChild(int report, const char *fileName, const std::vector<std::string> &names) {
+    // Whatever the library prints stays out of the doctor's report.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    // Die by the signal itself, not in a handler that a runtime (a
+    // sanitizer) installed in the doctor, so that the parent sees which.
+    for (const int signal : {SIGBUS, SIGSEGV, SIGILL, SIGFPE, SIGABRT}) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+    }
+    DynamicLibrary library;
+    std::string error;
+    std::string message;
+    if (library.load(fileName, error)) {
+        std::string found;
+        for (const std::string &name : names) found += library.symbol(name.c_str()) != nullptr ? '1' : '0';
+        message = std::string(kLoaded) + '\0' + library.file() + '\0' + found;
+    } else {
+        message = std::string(kFailed) + '\0' + error + '\0';
+    }
+    WriteAll(report, message + '\0' + kEnd);
+    // No destructors, no exit handlers: they belong to the parent.
+    _exit(0);
+}
+
+// Reads the child's report into `trial`; false when it is incomplete.
+bool ReadReport(const std::string &message, std::size_t names, LoadTrial &trial) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = message.find('\0', start)) != std::string::npos; start = end + 1)
+        fields.push_back(message.substr(start, end - start));
+    fields.push_back(message.substr(start));
+    if (fields.size() != 4 || fields[3] != kEnd) return false;
+    if (fields[0] == kFailed) {
+        trial.error = fields[1];
+        return true;
+    }
+    if (fields[0] != kLoaded || fields[2].size() != names) return false;
+    trial.loaded = true;
+    trial.file = fields[1];
+    for (const char c : fields[2]) trial.found.push_back(c == '1');
+    return true;
+}
+
+std::string SignalName(int signal) {
+    const char *abbreviation = sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : "시그널 " + std::to_string(signal);
+}
+
+} // namespace
+
+FileJudgement JudgeLibraryFile(const std::string &path, const BinaryFormat &, const BinaryFormat &own) {
+    using Answer = FileJudgement::Answer;
+    FileJudgement judgement;
+    const ElfHost host{own.bits, own.little, own.machine};
+    std::string why;
+    int error = 0;
+    const bool opened = WithElfFile(
+        path,
+        [&](const ReadAt &read, uint64_t size) {
+            const ElfJudgement elf = JudgeElf(read, size, host);
+            judgement.answer = elf.answer == ElfJudgement::Answer::Takes   ? Answer::Takes
+                               : elf.answer == ElfJudgement::Answer::Skips ? Answer::Skips
+                                                                           : Answer::Refuses;
+            judgement.why = elf.why;
+            judgement.cutShort = elf.cutShort;
+        },
+        why, error);
+    if (!opened) {
+        // A file it may not open is passed over, as one that is not there;
+        // anything else (a directory) stops the loader with an error.
+        judgement.answer = error == EACCES || error == ENOENT ? Answer::Skips : Answer::Refuses;
+        judgement.why = why;
+    }
+    return judgement;
+}
+
+LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
+    LoadTrial trial;
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        trial.ended = std::string("시험할 프로세스를 만들 수 없습니다: ") + std::strerror(errno);
+        return trial;
+    }
+    // A caller that ignores SIGCHLD has its children reaped unseen, and
+    // their statuses lost; for the trial they are the default's.
+    struct sigaction byDefault {}, previous {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &byDefault, &previous);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe[0]);
+        RunChild(pipe[1], fileName, names);
+    }
+    close(pipe[1]);
+    if (child < 0) {
+        trial.ended = std::string("시험할 프로세스를 만들 수 없습니다: ") + std::strerror(errno);
+        close(pipe[0]);
+        sigaction(SIGCHLD, &previous, nullptr);
+        return trial;
+    }
+
+    // Read until the report ends, or the child has ended and nothing more
+    // is there (a process the library started may hold the pipe open).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTrialSeconds);
+    std::string message;
+    int status = 0;
+    bool ended = false;
+    bool statusKnown = false;
+    bool timedOut = false;
+    for (;;) {
+        // Past the limit, or more than any report: the trial is over.
+        if (std::chrono::steady_clock::now() >= deadline || message.size() > kMaxReport) {
+            timedOut = !ended;
+            break;
+        }
+        if (!ended) {
+            const pid_t waited = waitpid(child, &status, WNOHANG);
+            if (waited == child) ended = statusKnown = true;
+            // Reaped by someone else: only the report can tell.
+            else if (waited < 0 && errno == ECHILD) ended = true;
+        }
+        pollfd ready{pipe[0], POLLIN, 0};
+        const int n = poll(&ready, 1, ended ? 0 : 50);
+        if (n > 0) {
+            char buffer[4096];
+            const ssize_t got = read(pipe[0], buffer, sizeof buffer);
+            if (got > 0) {
+                message.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got == 0 || (errno != EINTR && errno != EAGAIN)) break;
+        } else if (n == 0 && ended) {
+            break;
+        }
+    }
+    close(pipe[0]);
+    // A child that closed the pipe still has until the time limit to end.
+    while (!ended && !timedOut) {
+        const pid_t waited = waitpid(child, &status, WNOHANG);
+        if (waited == child || (waited < 0 && errno == ECHILD)) {
+            ended = true;
+            statusKnown = waited == child;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            timedOut = true;
+        } else {
+            poll(nullptr, 0, 20);
+        }
+    }
+    if (!ended) {
+        // Not left behind: stopped when it overran, and waited for.
+        kill(child, SIGKILL);
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        statusKnown = waited == child;
+    }
+    sigaction(SIGCHLD, &previous, nullptr);
+
+    if (ReadReport(message, names.size(), trial)) return trial;
+    if (timedOut)
+        trial.ended = std::to_string(kTrialSeconds) + "초 안에 끝나지 않아 멈췄습니다";
+    else if (statusKnown && WIFSIGNALED(status))
+        trial.ended = SignalName(WTERMSIG(status)) + " 시그널로 죽었습니다";
+    else if (statusKnown && WIFEXITED(status))
+        trial.ended = "알리지 않고 상태 " + std::to_string(WEXITSTATUS(status)) + "(으)로 끝났습니다";
+    else
+        trial.ended = "알리지 않고 끝났습니다";
+    return trial;
+}
+
+} // namespace doctor
