@@ -4,6 +4,7 @@
 // resized; the others keep their design position.
 #include "UMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -96,6 +97,24 @@ QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QR
     return panel;
 }
 
+// A line edit lays out its text once in the application's font as it is
+// made, before it takes its parent's: a whole font engine (fontconfig's
+// render settings, the face, its metrics) loaded for a font the window
+// never shows, some 5 % of the start-up. With the form's font as the
+// application's while the controls are made, that layout finds the form's
+// font already loaded. The application's font is back before anything
+// else (a message box) is made.
+class FormFontWhileMade {
+public:
+    FormFontWhileMade() : saved_(QApplication::font()) { QApplication::setFont(FormFont()); }
+    ~FormFontWhileMade() { QApplication::setFont(saved_); }
+    FormFontWhileMade(const FormFontWhileMade &) = delete;
+    FormFontWhileMade &operator=(const FormFontWhileMade &) = delete;
+
+private:
+    const QFont saved_;
+};
+
 QVBoxLayout *Column(QWidget *parent, int margin) {
     auto *layout = new QVBoxLayout(parent);
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -106,6 +125,7 @@ QVBoxLayout *Column(QWidget *parent, int margin) {
 } // namespace
 
 void TFMain::setupForm() {
+    const FormFontWhileMade formFont;
     // FMain
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("ZELK 사인패드 테스트 프로그램"));
