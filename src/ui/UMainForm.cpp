@@ -154,11 +154,16 @@ void TFMain::setupForm() {
 
     Com_ComPort = new QComboBox(Panel26);
     Com_ComPort->setObjectName(QStringLiteral("Com_ComPort"));
+    // Placed and filled before it turns editable: a combo box not yet
+    // resized sizes itself to its items on that switch, and every item
+    // added one by one afterwards also goes through its completer's model.
+    Com_ComPort->setGeometry(86, 5, 34, 21);
+    QStringList ports;
+    for (int port = 0; port <= 8; ++port) ports << QString::number(port);
+    Com_ComPort->addItems(ports);
     Com_ComPort->setEditable(true);
     Com_ComPort->setInsertPolicy(QComboBox::NoInsert);
-    for (int port = 0; port <= 8; ++port) Com_ComPort->addItem(QString::number(port));
     Com_ComPort->setEditText(QStringLiteral("3"));
-    Com_ComPort->setGeometry(86, 5, 34, 21);
 
     Panel27 = LabelPanel(Panel26, "Panel27", QStringLiteral("COM PORT"), QRect(6, 5, 78, 21));
 
