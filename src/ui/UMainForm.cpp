@@ -13,11 +13,15 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
+
+#include <utility>
 
 namespace {
 
-// A raised panel's edge; aligned children sit inside it (the frame's
+// A raised panel's edge; aligned children sit inside it (the panel's
 // contents rectangle), so their layouts need no margin of their own.
 constexpr int kBevel = 1;
 
@@ -39,21 +43,52 @@ QFont CaptionFont() {
     return font;
 }
 
+// A raised panel's edge on a panel (QFrame or QLabel) without a frame of
+// its own, inside a margin as wide as the edge, so that its contents sit
+// where a raised frame's would. The pixels are those of the style's raised
+// panel (qDrawShadePanel): light along the top and left, dark along the
+// bottom and right. Filled as rectangles: the style's pen strokes cost some
+// 35,000 instructions a line, a third of a million for a window of panels
+// at start-up. Scaled displays keep the style's drawing.
+template <class Base>
+class Raised : public Base {
+public:
+    template <class... Args>
+    explicit Raised(Args &&...args) : Base(std::forward<Args>(args)...) {
+        this->setContentsMargins(kBevel, kBevel, kBevel, kBevel);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        Base::paintEvent(e);
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        const QRect r = this->rect();
+        if (painter.device()->devicePixelRatio() != 1.0) {
+            qDrawShadePanel(&painter, r, option.palette, false, kBevel);
+            return;
+        }
+        const QColor light = option.palette.light().color();
+        const QColor dark = option.palette.dark().color();
+        painter.fillRect(r.x(), r.y(), r.width() - 1, kBevel, light);
+        painter.fillRect(r.x(), r.y(), kBevel, r.height() - 1, light);
+        painter.fillRect(r.x(), r.bottom(), r.width(), kBevel, dark);
+        painter.fillRect(r.right(), r.y(), kBevel, r.height() - 1, dark);
+    }
+};
+
 // A plain raised panel.
 QFrame *Panel(QWidget *parent, const char *name) {
-    auto *panel = new QFrame(parent);
+    auto *panel = new Raised<QFrame>(parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(kBevel);
     return panel;
 }
 
 // A raised panel with a bold centred caption.
 QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) {
-    auto *panel = new QLabel(caption, parent);
+    auto *panel = new Raised<QLabel>(caption, parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(kBevel);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFont(CaptionFont());
     return panel;
