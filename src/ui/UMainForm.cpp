@@ -48,8 +48,8 @@ QFont CaptionFont() {
 // where a raised frame's would. The pixels are those of the style's raised
 // panel (qDrawShadePanel): light along the top and left, dark along the
 // bottom and right. Filled as rectangles: the style's pen strokes cost some
-// 35,000 instructions a line, a third of a million for a window of panels
-// at start-up. Scaled displays keep the style's drawing.
+// 35,000 instructions a line, a million for this window's seven panels, 1 %
+// of its start-up. Scaled displays keep the style's drawing.
 template <class Base>
 class Raised : public Base {
 public:
