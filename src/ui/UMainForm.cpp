@@ -4,6 +4,7 @@
 // resized; the others keep their design position.
 #include "UMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,11 +13,15 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QVBoxLayout>
+#include <qdrawutil.h>
+
+#include <utility>
 
 namespace {
 
-// A raised panel's edge; aligned children sit inside it (the frame's
+// A raised panel's edge; aligned children sit inside it (the panel's
 // contents rectangle), so their layouts need no margin of their own.
 constexpr int kBevel = 1;
 
@@ -38,21 +43,52 @@ QFont CaptionFont() {
     return font;
 }
 
+// A raised panel's edge on a panel (QFrame or QLabel) without a frame of
+// its own, inside a margin as wide as the edge, so that its contents sit
+// where a raised frame's would. The pixels are those of the style's raised
+// panel (qDrawShadePanel): light along the top and left, dark along the
+// bottom and right. Filled as rectangles: the style's pen strokes cost some
+// 35,000 instructions a line, a million for this window's seven panels, 1 %
+// of its start-up. Scaled displays keep the style's drawing.
+template <class Base>
+class Raised : public Base {
+public:
+    template <class... Args>
+    explicit Raised(Args &&...args) : Base(std::forward<Args>(args)...) {
+        this->setContentsMargins(kBevel, kBevel, kBevel, kBevel);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        Base::paintEvent(e);
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        const QRect r = this->rect();
+        if (painter.device()->devicePixelRatio() != 1.0) {
+            qDrawShadePanel(&painter, r, option.palette, false, kBevel);
+            return;
+        }
+        const QColor light = option.palette.light().color();
+        const QColor dark = option.palette.dark().color();
+        painter.fillRect(r.x(), r.y(), r.width() - 1, kBevel, light);
+        painter.fillRect(r.x(), r.y(), kBevel, r.height() - 1, light);
+        painter.fillRect(r.x(), r.bottom(), r.width(), kBevel, dark);
+        painter.fillRect(r.right(), r.y(), kBevel, r.height() - 1, dark);
+    }
+};
+
 // A plain raised panel.
 QFrame *Panel(QWidget *parent, const char *name) {
-    auto *panel = new QFrame(parent);
+    auto *panel = new Raised<QFrame>(parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(kBevel);
     return panel;
 }
 
 // A raised panel with a bold centred caption.
 QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) {
-    auto *panel = new QLabel(caption, parent);
+    auto *panel = new Raised<QLabel>(caption, parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(kBevel);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFont(CaptionFont());
     return panel;
@@ -96,6 +132,24 @@ QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QR
     return panel;
 }
 
+// A line edit lays out its text once in the application's font as it is
+// made, before it takes its parent's: a whole font engine (fontconfig's
+// render settings, the face, its metrics) loaded for a font the window
+// never shows, some 5 % of the start-up. With the form's font as the
+// application's while the controls are made, that layout finds the form's
+// font already loaded. The application's font is back before anything
+// else (a message box) is made.
+class FormFontWhileMade {
+public:
+    FormFontWhileMade() : saved_(QApplication::font()) { QApplication::setFont(FormFont()); }
+    ~FormFontWhileMade() { QApplication::setFont(saved_); }
+    FormFontWhileMade(const FormFontWhileMade &) = delete;
+    FormFontWhileMade &operator=(const FormFontWhileMade &) = delete;
+
+private:
+    const QFont saved_;
+};
+
 QVBoxLayout *Column(QWidget *parent, int margin) {
     auto *layout = new QVBoxLayout(parent);
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -106,6 +160,7 @@ QVBoxLayout *Column(QWidget *parent, int margin) {
 } // namespace
 
 void TFMain::setupForm() {
+    const FormFontWhileMade formFont;
     // FMain
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("ZELK 사인패드 테스트 프로그램"));
@@ -134,11 +189,16 @@ void TFMain::setupForm() {
 
     Com_ComPort = new QComboBox(Panel26);
     Com_ComPort->setObjectName(QStringLiteral("Com_ComPort"));
+    // Placed and filled before it turns editable: a combo box not yet
+    // resized sizes itself to its items on that switch, and every item
+    // added one by one afterwards also goes through its completer's model.
+    Com_ComPort->setGeometry(86, 5, 34, 21);
+    QStringList ports;
+    for (int port = 0; port <= 8; ++port) ports << QString::number(port);
+    Com_ComPort->addItems(ports);
     Com_ComPort->setEditable(true);
     Com_ComPort->setInsertPolicy(QComboBox::NoInsert);
-    for (int port = 0; port <= 8; ++port) Com_ComPort->addItem(QString::number(port));
     Com_ComPort->setEditText(QStringLiteral("3"));
-    Com_ComPort->setGeometry(86, 5, 34, 21);
 
     Panel27 = LabelPanel(Panel26, "Panel27", QStringLiteral("COM PORT"), QRect(6, 5, 78, 21));
 

@@ -10,17 +10,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <qdrawutil.h>
 
 #include <fstream>
 #include <memory>
@@ -268,6 +272,42 @@ private slots:
         QCOMPARE(image->alignment(), Qt::AlignCenter);
         QVERIFY(!image->hasScaledContents());
         QVERIFY(image->pixmap().isNull());
+    }
+
+    // The raised panels draw their own edge: the very pixels of the style's
+    // raised panel, around contents inset as a raised frame's would be.
+    void raisedPanelsDrawnAsTheStyleDraws() {
+        for (const char *name : {"Panel28", "Panel26", "Panel5", "Panel9", "Panel8", "Panel7", "Panel6"}) {
+            auto *panel = control<QFrame>(name);
+            QVERIFY2(panel != nullptr, name);
+            QCOMPARE(panel->contentsRect(), panel->rect().adjusted(1, 1, -1, -1));
+            const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected(panel->size(), QImage::Format_RGB32);
+            expected.fill(Qt::magenta);
+            {
+                QStyleOption option;
+                option.initFrom(panel);
+                QPainter painter(&expected);
+                qDrawShadePanel(&painter, expected.rect(), option.palette, false, 1);
+            }
+            const int w = panel->width(), h = panel->height();
+            for (int x = 0; x < w; ++x)
+                for (int y = 0; y < h; y += (x == 0 || x == w - 1) ? 1 : h - 1)
+                    QVERIFY2(shown.pixel(x, y) == expected.pixel(x, y),
+                             qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(x).arg(y)));
+        }
+    }
+
+    // The form's font stands in as the application's only while the
+    // controls are made: boxes and windows made later have the usual one.
+    void applicationFontKeptOnceTheFormIsMade() {
+        const QFont usual = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        QVERIFY(usual != window_->font());
+        QCOMPARE(QApplication::font(), usual);
+        TFMain another;
+        QCOMPARE(QApplication::font(), usual);
+        QCOMPARE(QMessageBox().font(), usual);
+        QCOMPARE(another.findChild<QComboBox *>(QStringLiteral("Com_ComPort"))->lineEdit()->font(), another.font());
     }
 
     // The two label panels wear the form's highlight in every colour group:
