@@ -49,7 +49,7 @@ expect "--version after the command, the stand-in's file" \
 # With --json a usage error is one object too: the command when it was
 # recognised, the reason as the message, nothing on standard error.
 usage_json() { # COMMAND_JSON
-  printf '{"command":%s,"transaction":null,"result":null,"ok":false,"message":"?*","signData":null,"bitmap":null,"record":null}' "$1"
+  printf '{"formatVersion":1,"command":%s,"transaction":null,"result":null,"ok":false,"message":"?*","signData":null,"bitmap":null,"record":null}' "$1"
 }
 while IFS='|' read -r args command; do
   # shellcheck disable=SC2086
@@ -148,20 +148,20 @@ odd=$work/$'q"b\\s\t한'
 mkdir "$odd" && cd "$odd" || give_up "an oddly named directory"
 odd_json='q\"b\\s\t한'
 out=$("$signpad" --json sign 1004 2>"$work/err"); rc=$?
-expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
+expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
 out=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" sign --json 1004); rc=$?
-expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
+expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
-expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
+expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
-expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
 out=$("$signpad" init --json); rc=$?
-expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
+expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 out=$("$signpad" record init --json 7); rc=$?
-expect "--json record init masks the installation values" "$([ $rc = 0 ] && [[ "$out" == '{"command":"record init","transaction":240,"result":null,"ok":true,"message":null,"signData":null,"bitmap":null,"record":"30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C '*' 1C 37 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}' ]] && [[ "$out" != *[a-z][a-z][a-z][a-z]0[0-9]* ]]; echo $?)"
+expect "--json record init masks the installation values" "$([ $rc = 0 ] && [[ "$out" == '{"formatVersion":1,"command":"record init","transaction":240,"result":null,"ok":true,"message":null,"signData":null,"bitmap":null,"record":"30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C '*' 1C 37 30 35 37 36 30 30 30 30 30 30 30 30 30 FF"}' ]] && [[ "$out" != *[a-z][a-z][a-z][a-z]0[0-9]* ]]; echo $?)"
 out=$("$signpad" record sign --json $'1\x1c0'); rc=$?
-expect "--json record refused" "$([ $rc = 1 ] && [ "$out" = '{"command":"record sign","transaction":232,"result":null,"ok":false,"message":"서명오류!!\r\n[요청금액] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
+expect "--json record refused" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"record sign","transaction":232,"result":null,"ok":false,"message":"서명오류!!\r\n[요청금액] 제어문자(FS, CR, LF 등)는 보낼 수 없습니다","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 cd "$work" || exit 1
 
 # A system whose converter lacks code page 949 is named as the fault, not the amount.

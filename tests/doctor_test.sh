@@ -53,7 +53,7 @@ expect "the stand-in: loaded and known" \
 expect "the probe left nothing behind" "$([ -z "$(ls -A "$work")" ]; echo $?)"
 out=$("$doctor" --json); rc=$?
 expect "--json: one object" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
 
 # Another library in the stand-in's place: found first, and --init sends it
 # exactly the initialisation record.
@@ -168,7 +168,7 @@ for cut in 1000 20000 $((size / 2)); do
     "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
   out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
   expect "cut at $cut bytes: --json, one object" \
-    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
 done
 # Cut inside its program headers: the loader stops there with an error.
 head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"

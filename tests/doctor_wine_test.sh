@@ -34,7 +34,7 @@ expect "32-bit zelkpos.dll beside the 64-bit programs: stage 1 names it" \
 expect "32-bit zelkpos.dll: the loader's own error" "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*(193)$' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \

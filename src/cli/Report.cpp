@@ -29,6 +29,7 @@ std::string ConsoleLines(const std::string &text) {
 
 std::string OutcomeJson(const Outcome &outcome) {
     nlohmann::ordered_json json;
+    json["formatVersion"] = kOutcomeJsonVersion;
     json["command"] = OrNull(outcome.command);
     json["transaction"] = OrNull(outcome.transaction);
     json["result"] = OrNull(outcome.result);

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The version of the JSON object's layout, its first field: raised when a
+// field changes meaning or goes away, so that scripts can rely on the rest.
+constexpr int kOutcomeJsonVersion = 1;
+
 // One JSON object (UTF-8) with every field, null where it does not apply.
 std::string OutcomeJson(const Outcome &outcome);
 

@@ -39,6 +39,7 @@ std::string DiagnosisText(const Diagnosis &d) {
 std::string DiagnosisJson(const Diagnosis &d) {
     using Json = nlohmann::ordered_json;
     Json json;
+    json["formatVersion"] = kDiagnosisJsonVersion;
     json["status"] = d.status();
     Json checks = Json::array();
     for (const Check &check : d.checks)
