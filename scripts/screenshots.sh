@@ -18,6 +18,7 @@ if ! [ -x "$bin/SignPadTest" ] || ! [ -x "$bin/zelkpos-pad" ]; then
     cmake --build "$build" -j2 --target SignPadTest zelkpos_pad
 fi
 
+# shellcheck source=xvfb.sh
 . scripts/xvfb.sh
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
@@ -153,7 +154,7 @@ if ! command -v wine >/dev/null; then
     echo "screenshots: wine is missing (bash scripts/windows.sh installs it): the Windows window is not pictured." >&2
     exit 0
 fi
-tree=build-win-x86_64-qt
+tree="build-win-x86_64-qt"
 if ! [ -f "$tree/deploy/bin/SignPadTest.exe" ]; then
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -23,49 +23,53 @@ prose() {
 # The anchors of a Markdown file, one a line.
 anchors() {
     prose "$1" keep-spans | sed -n 's/^#\{1,6\}[ \t]\{1,\}//p' | sed 's/[ \t#]*$//' |
-        tr 'A-Z' 'a-z' | sed 's/[][!"#$%&'"'"'()*+,./:;<=>?@\\^`{|}~]//g; s/ /-/g' |
+        tr '[:upper:]' '[:lower:]' | sed 's/[][!"#$%&'"'"'()*+,./:;<=>?@\\^`{|}~]//g; s/ /-/g' |
         awk '{ n = seen[$0]++; print (n ? $0 "-" n : $0) }'
+}
+
+# The anchors of each file, worked out once (in this shell, not a subshell).
+declare -A anchor_cache
+load_anchors() {
+    [ -n "${anchor_cache[$1]+set}" ] || anchor_cache[$1]=$(anchors "$1")
 }
 
 # check_file FILE: prints one line per link that does not resolve; fails if any.
 check_file() {
-    local file=$1 dir bad=0 n=0 line link target path anchor resolved
+    local file=$1 dir bad=0 n link target path anchor resolved
     dir=$(dirname "$file")
-    while IFS= read -r line; do
-        n=$((n + 1))
-        while IFS= read -r link; do
-            [ -n "$link" ] || continue
-            target=${link#](}
-            target=${target%)}
-            target=${target%% *}         # a title after the address
-            target=${target#<}; target=${target%>}
-            case "$target" in
-                [a-zA-Z]*:*) continue ;; # https:, mailto: ...
-            esac
-            path=${target%%#*}
-            anchor=
-            [ "$path" != "$target" ] && anchor=${target#*#}
-            if [ -z "$path" ]; then
-                resolved=$file
-            else
-                resolved=$dir/$path
-            fi
-            if ! [ -e "$resolved" ]; then
-                echo "$file:$n: $target: no such file"
-                bad=1
-                continue
-            fi
-            if [ -n "$anchor" ]; then
-                if ! [ -f "$resolved" ] || [ "${resolved%.md}" = "$resolved" ]; then
-                    echo "$file:$n: $target: an anchor into something that is not a Markdown file"
-                    bad=1
-                elif ! anchors "$resolved" | grep -qxF -- "$anchor"; then
-                    echo "$file:$n: $target: no heading with the anchor #$anchor"
-                    bad=1
-                fi
-            fi
-        done < <(printf '%s\n' "$line" | grep -o '\]([^)]*)')
-    done < <(prose "$file")
+    while IFS=: read -r n link; do
+        target=${link#](}
+        target=${target%)}
+        target=${target%% *}         # a title after the address
+        target=${target#<}; target=${target%>}
+        case "$target" in
+            [a-zA-Z]*:*) continue ;; # https:, mailto: ...
+        esac
+        path=${target%%#*}
+        anchor=
+        [ "$path" != "$target" ] && anchor=${target#*#}
+        if [ -z "$path" ]; then
+            resolved=$file
+        else
+            resolved=$dir/$path
+        fi
+        if ! [ -e "$resolved" ]; then
+            echo "$file:$n: $target: no such file"
+            bad=1
+            continue
+        fi
+        [ -n "$anchor" ] || continue
+        if ! [ -f "$resolved" ] || [ "${resolved%.md}" = "$resolved" ]; then
+            echo "$file:$n: $target: an anchor into something that is not a Markdown file"
+            bad=1
+            continue
+        fi
+        load_anchors "$resolved"
+        if ! grep -qxF -- "$anchor" <<<"${anchor_cache[$resolved]}"; then
+            echo "$file:$n: $target: no heading with the anchor #$anchor"
+            bad=1
+        fi
+    done < <(prose "$file" | grep -n -o '\]([^)]*)')
     return $bad
 }
 
