@@ -24,9 +24,11 @@ work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 app_pid=
+wine_prefix=
 finish() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    # Only the wine server of this script's own prefix.
+    [ -n "$wine_prefix" ] && WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
@@ -162,7 +164,8 @@ if ! [ -f "$tree/deploy/bin/SignPadTest.exe" ]; then
     cmake --build "$tree" -j2
     cmake --install "$tree" --prefix "$tree/deploy" >/dev/null
 fi
-export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
+wine_prefix=$work/prefix
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
 wineboot -i >/dev/null 2>&1
 mkdir -p "$work/run"
 # Wine's DirectWrite leaves the edit boxes' text undrawn; Qt's FreeType engine draws it.
