@@ -3,19 +3,34 @@
 # display (Xvfb): the window after start-up, after a signature, a cancel's and
 # a failure's message box, the virtual pad with a signature on it, and, where
 # Qt for Windows is in its cache and wine is installed, the Windows window
-# under wine. Builds what is missing first. Run it again when a window changes.
+# under wine with a failure's box. Builds first (incrementally). Run it again
+# when a window changes, look at the pictures, and commit them.
 # usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build}
 images=$root/docs/images
 bin=$root/$build/bin
 
-if ! [ -x "$bin/SignPadTest" ] || ! [ -x "$bin/zelkpos-pad" ]; then
-    bash scripts/install-deps.sh
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j2 --target SignPadTest zelkpos_pad
+# Built anew each time, so that the pictures show the sources as they are.
+bash scripts/install-deps.sh
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target SignPadTest zelkpos_pad
+
+# The Windows program folder, where Qt for Windows (x86_64) is built and wine is there.
+win=
+if ! qt=$(bash scripts/qt-windows.sh --prefix x86_64 2>/dev/null); then
+    echo "screenshots: no Qt for Windows (x86_64) in the cache ('bash scripts/qt-windows.sh x86_64' builds it): the Windows window is not pictured." >&2
+elif ! command -v wine >/dev/null; then
+    echo "screenshots: wine is missing ('bash scripts/windows.sh' installs it): the Windows window is not pictured." >&2
+else
+    win="build-win-x86_64-qt"
+    [ -f "$win/CMakeCache.txt" ] || cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$win" -j2
+    cmake --install "$win" --prefix "$win/deploy" >/dev/null
 fi
 
 # shellcheck source=xvfb.sh
@@ -25,10 +40,13 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 app_pid=
 wine_prefix=
+# Every step runs, whatever the one before it did: nothing may be left running.
 finish() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    set +e
+    trap - ERR
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null
     # Only the wine server of this script's own prefix.
-    [ -n "$wine_prefix" ] && WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
+    [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
@@ -147,34 +165,33 @@ wait_for_bitmap
 shot window-virtual-pad-signed.png "$WX" "$WY" "$WW" "$WH"
 stop_app
 
-# 4. The Windows window under wine, where Qt for Windows (x86_64) is built.
-if ! qt=$(bash scripts/qt-windows.sh --prefix x86_64 2>/dev/null); then
-    echo "screenshots: no Qt for Windows (x86_64) in the cache: the Windows window is not pictured." >&2
-    exit 0
-fi
-if ! command -v wine >/dev/null; then
-    echo "screenshots: wine is missing (bash scripts/windows.sh installs it): the Windows window is not pictured." >&2
-    exit 0
-fi
-tree="build-win-x86_64-qt"
-if ! [ -f "$tree/deploy/bin/SignPadTest.exe" ]; then
-    cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$tree" -j2
-    cmake --install "$tree" --prefix "$tree/deploy" >/dev/null
-fi
+# 4. The Windows window under wine: after a signature, and a failure's box.
+[ -n "$win" ] || exit 0
 wine_prefix=$work/prefix
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
 wineboot -i >/dev/null 2>&1
 mkdir -p "$work/run"
-# Wine's DirectWrite leaves the edit boxes' text undrawn; Qt's FreeType engine draws it.
-( cd "$work/run" && exec wine "$root/$tree/deploy/bin/SignPadTest.exe" -platform windows:fontengine=freetype ) \
-    >"$work/app.log" 2>&1 &
-wait_for_window "$title" || { echo "screenshots: SignPadTest.exe shows no window under wine" >&2; exit 1; }
-WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
-sleep 1
+start_wine_app() {
+    rm -rf "$work/run/SignData"
+    # Wine's DirectWrite leaves the edit boxes' text undrawn; Qt's FreeType engine draws it.
+    ( cd "$work/run" && exec env "$@" wine "$root/$win/deploy/bin/SignPadTest.exe" -platform windows:fontengine=freetype ) \
+        >"$work/app.log" 2>&1 &
+    wait_for_window "$title" || { echo "screenshots: SignPadTest.exe shows no window under wine" >&2; exit 1; }
+    WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+    sleep 1
+}
+stop_wine_app() {
+    wineserver -k 2>/dev/null || true
+    sleep 0.5
+}
+start_wine_app
 click_sign_request
 for _ in $(seq 100); do [ -s "$work/run/SignData/서명이미지.bmp" ] && break; sleep 0.1; done
 sleep 1
 shot window-windows.png "$WX" "$WY" "$WW" "$WH"
+stop_wine_app
+start_wine_app ZELKPOS_SIGN_RESULTS=3
+click_sign_request
+wait_for_box
+shot_with_box box-failure-windows.png
+stop_wine_app
