@@ -17,7 +17,10 @@ command -v makensis >/dev/null || { echo "windows-installer: makensis is missing
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if bash "$sign" --enabled; then
+signing_set=0
+bash "$sign" --enabled || signing_set=$?
+[ "$signing_set" -le 1 ] || exit 1
+if [ "$signing_set" = 0 ]; then
     cp -a "$folder" "$work/folder"
     folder=$work/folder
     find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 | xargs -0 bash "$sign"
@@ -57,8 +60,10 @@ files=$work/files.nsh
     echo '!macroend'
 } > "$files"
 
-out=$outdir/SignPadTest-$version-$arch-setup.exe
+# Made and signed aside: a failure leaves no installer behind.
+name=SignPadTest-$version-$arch-setup.exe
 makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFOLDER="$folder" -DFILES="$files" \
-    -DOUTFILE="$out" "${signing[@]}" "$here/installer/SignPadTest.nsi" >&2
-bash "$sign" "$out"
-echo "$out"
+    -DOUTFILE="$work/$name" "${signing[@]}" "$here/installer/SignPadTest.nsi" >&2
+bash "$sign" "$work/$name"
+mv -f "$work/$name" "$outdir/$name"
+echo "$outdir/$name"

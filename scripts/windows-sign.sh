@@ -7,7 +7,9 @@
 #   SIGNPAD_SIGN_TIMESTAMP_URL   an RFC 3161 time-stamping server; none: no time stamp
 # None set: nothing is signed, and the status is 0. The password reaches
 # osslsigncode as a file name (-readpass), never on a command line or in a log.
-# usage: windows-sign.sh FILE...        windows-sign.sh --enabled (status 0 when set)
+# usage: windows-sign.sh FILE...
+#        windows-sign.sh --enabled   status 0: set and usable, 1: not set
+# A setting that cannot work (a file missing, half a pair) is status 2.
 set -euo pipefail
 
 pkcs12=${SIGNPAD_SIGN_PKCS12:-}
@@ -16,7 +18,7 @@ cert=${SIGNPAD_SIGN_CERT:-}
 pass=${SIGNPAD_SIGN_PASSWORD_FILE:-}
 ts=${SIGNPAD_SIGN_TIMESTAMP_URL:-}
 
-fail() { echo "windows-sign: $*" >&2; exit 1; }
+fail() { echo "windows-sign: $*" >&2; exit 2; }
 
 if [ -z "$pkcs12$key$cert" ]; then
   [ "${1:-}" = --enabled ] && exit 1
