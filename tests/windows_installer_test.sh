@@ -20,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../scripts
 # shellcheck source=checks.sh
 . "$here/checks.sh"
+# The build machine's own signing settings play no part here.
+unset SIGNPAD_SIGN_PKCS12 SIGNPAD_SIGN_PASSWORD_FILE SIGNPAD_SIGN_KEY SIGNPAD_SIGN_CERT SIGNPAD_SIGN_TIMESTAMP_URL
 work=$(mktemp -d)
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
