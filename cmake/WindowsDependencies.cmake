@@ -1,6 +1,7 @@
 # The DLLs that the Windows programs in a folder need, recursively, found by
 # CMake from their imports. Used at install time (SIGNPAD_DIRECTORIES: where
-# to look; the DLLs found are copied into the folder) and as a check of a
+# to look; the DLLs found are copied into the folder, and stripped with the
+# rest under `cmake --install --strip`) and as a check of a
 # finished folder (no directories: everything must be in it already).
 #   cmake -DSIGNPAD_FOLDER=... -DSIGNPAD_SYSTEM_LIB_DIR=/usr/<triple>/lib
 #         -DSIGNPAD_OBJDUMP=<triple>-objdump -P WindowsDependencies.cmake
@@ -90,6 +91,15 @@ function(signpad_deploy_dependencies)
   endif()
   if(misplaced)
     message(FATAL_ERROR "${SIGNPAD_FOLDER}: needed from outside the folder: ${misplaced}")
+  endif()
+  if(CMAKE_INSTALL_DO_STRIP AND SIGNPAD_STRIP)
+    file(GLOB_RECURSE binaries "${SIGNPAD_FOLDER}/*.exe" "${SIGNPAD_FOLDER}/*.dll")
+    foreach(file ${binaries})
+      execute_process(COMMAND "${SIGNPAD_STRIP}" --strip-all "${file}" RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${SIGNPAD_STRIP} could not strip ${file}")
+      endif()
+    endforeach()
   endif()
   list(LENGTH copied n)
   message(STATUS "${SIGNPAD_FOLDER}: every DLL needed is here or Windows' own (${n} added: ${copied})")

@@ -2,6 +2,9 @@
 # console programs, zelkpos.dll, Qt's platform and style plugins and exactly
 # the DLLs they need into <prefix>/bin. CMake works the DLLs out from the
 # binaries' imports (objdump); a DLL found nowhere must be Windows' own.
+# `cmake --install --strip` strips every program and DLL of the folder,
+# those copied from Qt and MinGW too (their symbols and debug sections are
+# most of their size).
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
@@ -45,6 +48,7 @@ install(CODE "
   set(SIGNPAD_DIRECTORIES \"${signpad_runtime_dirs}\")
   set(SIGNPAD_SYSTEM_LIB_DIR \"${signpad_system_lib_dir}\")
   set(SIGNPAD_OBJDUMP \"${CMAKE_OBJDUMP}\")
+  set(SIGNPAD_STRIP \"${CMAKE_STRIP}\")
   set(SIGNPAD_FOLDER \"\${CMAKE_INSTALL_PREFIX}/bin\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake\")
   signpad_deploy_dependencies()

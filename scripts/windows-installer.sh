@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds SignPadTest-<version>-<arch>-setup.exe from a deployed program
-# folder with NSIS (makensis).
+# folder with NSIS (makensis). With a code-signing certificate set (see
+# scripts/windows-sign.sh) the programs, DLLs, uninstaller and installer are
+# signed; the folder itself is left as it is.
 # usage: windows-installer.sh FOLDER VERSION ARCH OUTDIR
 set -euo pipefail
 folder=$(cd "$1" && pwd)
@@ -8,42 +10,60 @@ version=$2
 arch=$3
 outdir=$(mkdir -p "$4" && cd "$4" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
+sign=$here/scripts/windows-sign.sh
 [ -f "$folder/SignPadTest.exe" ] && [ -f "$folder/zelkpos.dll" ] || {
     echo "windows-installer: $folder holds no deployed program" >&2; exit 1; }
 command -v makensis >/dev/null || { echo "windows-installer: makensis is missing (apt-get install nsis)" >&2; exit 1; }
 
-# The install and uninstall lists, every file but the stand-in DLL, which
-# the installer handles on its own.
-files=$(mktemp --suffix=.nsh)
-trap 'rm -f "$files"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+signing_set=0
+bash "$sign" --enabled || signing_set=$?
+[ "$signing_set" -le 1 ] || exit 1
+if [ "$signing_set" = 0 ]; then
+    cp -a "$folder" "$work/folder"
+    folder=$work/folder
+    find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 | xargs -0 bash "$sign"
+    signing=(-DSIGN="bash \"$sign\" \"%1\"")
+else
+    signing=()
+fi
+
+# The folder's files as the installer names them, but the stand-in DLL,
+# which it handles on its own.
+mapfile -t names < <(cd "$folder" && find . -type f ! -path ./zelkpos.dll | sed 's#^\./##' | LC_ALL=C sort)
+mapfile -t dirs < <(cd "$folder" && find . -mindepth 1 -type d | sed 's#^\./##' | LC_ALL=C sort -r)
+files=$work/files.nsh
 {
     echo '!macro InstallFiles'
-    (cd "$folder" && find . -type d ! -name . | sort) | while read -r d; do
-        d=${d#./}
-        echo "  SetOutPath \"\$INSTDIR\\${d//\//\\}\""
-        (cd "$folder" && find "$d" -maxdepth 1 -type f | sort) | while read -r f; do
-            echo "  File \"$folder/$f\""
-        done
+    last=
+    for f in "${names[@]}"; do
+        d=$(dirname "$f")
+        [ "$d" = . ] && d=
+        if [ "$d" != "$last" ]; then
+            echo "  SetOutPath \"\$INSTDIR${d:+\\${d//\//\\}}\""
+            last=$d
+        fi
+        echo "  File \"$folder/$f\""
     done
     echo '  SetOutPath "$INSTDIR"'
-    (cd "$folder" && find . -maxdepth 1 -type f ! -name zelkpos.dll | sort) | while read -r f; do
-        echo "  File \"$folder/${f#./}\""
+    echo '!macroend'
+    echo '!macro ForEachFile CALL'
+    for f in "${names[@]}"; do
+        echo "  !insertmacro \${CALL} \"${f//\//\\}\""
     done
     echo '!macroend'
-    echo '!macro UninstallFiles'
-    (cd "$folder" && find . -type f ! -name zelkpos.dll | sort) | while read -r f; do
-        f=${f#./}
-        echo "  Delete \"\$INSTDIR\\${f//\//\\}\""
-    done
-    (cd "$folder" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
-        d=${d#./}
+    echo '!macro RemoveFolders'
+    for d in "${dirs[@]}"; do
         echo "  RMDir \"\$INSTDIR\\${d//\//\\}\""
     done
     echo '!macroend'
 } > "$files"
 
-out=$outdir/SignPadTest-$version-$arch-setup.exe
+# Made and signed aside: a failure leaves no installer behind.
+name=SignPadTest-$version-$arch-setup.exe
 makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFOLDER="$folder" -DFILES="$files" \
-    -DSTANDIN_SIZE="$(stat -c %s "$folder/zelkpos.dll")" -DOUTFILE="$out" \
-    "$here/installer/SignPadTest.nsi" >&2
-echo "$out"
+    -DOUTFILE="$work/$name" "${signing[@]}" "$here/installer/SignPadTest.nsi" >&2
+bash "$sign" "$work/$name"
+mv -f "$work/$name" "$outdir/$name"
+echo "$outdir/$name"

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 locales googletest nsis p7zip-full
-          xvfb xauth xdotool imagemagick fonts-nanum)
+          osslsigncode openssl xvfb xauth xdotool imagemagick fonts-nanum)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -60,3 +60,5 @@ for tree in "${trees[@]}"; do
   (cd "$tree" && ctest --output-on-failure)
 done
 bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}"
+# Each installer's size and its folder's, against the goals.
+bash scripts/windows-sizes.sh "${trees[@]}"

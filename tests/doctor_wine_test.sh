@@ -13,9 +13,16 @@ needs_missing=$1/needsmissing/zelkpos.dll
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Built beside Qt, the doctor uses the MinGW runtime DLLs its folder ships;
+# alone here, it finds them where the cross-compiler keeps them.
+runtime=
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")
+  runtime+="${runtime:+;}Z:${dir//\//\\}"
+done
 run() { # DIR ARGS...: the doctor in DIR, run from DIR; output without CR
   local dir=$1; shift
-  (cd "$dir" && LC_ALL=ko_KR.UTF-8 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  (cd "$dir" && WINEPATH="$runtime" LC_ALL=ko_KR.UTF-8 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
 mkdir "$work/64" "$work/32" "$work/missing"
