@@ -1,5 +1,7 @@
 #include "BitmapFormat.h"
 
+#include <algorithm>
+
 namespace signpad {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr std::uint32_t kV4Header = 108; // the bit masks inside the header
 constexpr std::uint32_t kV5Header = 124;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr std::int64_t kMaskBytes = 12; // red, green and blue after a short header
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544, kProfileLinked = 0x4C494E4B; // 'MBED', 'LINK'
 
 const char kCutInHeaders[] = "The bitmap is truncated inside its headers";
 
@@ -174,10 +177,13 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     const std::int64_t least = offset + layout.pixelBytes;
     if (fileSize < least)
         return Refuse(BitmapFault::Truncated, "The bitmap is truncated: " + Number(fileSize) + " of " + Number(least) + " bytes");
-    const std::int64_t most = offset + layout.pixelBytesAtMost + kBitmapMaxTrailingBytes;
-    if (fileSize > most)
+    layout.describedEnd = offset + layout.pixelBytesAtMost;
+    if (headerSize == kV5Header && (U32(info + 56) == kProfileEmbedded || U32(info + 56) == kProfileLinked) &&
+        U32(info + 116) <= kBitmapMaxProfileBytes) // its offset counts from the info header
+        layout.describedEnd = std::max<std::int64_t>(layout.describedEnd, kFileHeader + std::int64_t(U32(info + 112)) + U32(info + 116));
+    if (fileSize > layout.describedEnd + kBitmapMaxTrailingBytes)
         return Refuse(BitmapFault::TooLarge, "The file is " + Number(fileSize) + " bytes, far more than the " +
-                                                 Number(offset + layout.pixelBytesAtMost) + " its headers describe");
+                                                 Number(layout.describedEnd) + " its headers describe");
     return layout;
 }
 

@@ -18,6 +18,9 @@ inline constexpr std::int64_t kBitmapMaxPixels = std::int64_t(16) << 20;
 // and at most a MiB follows where they end.
 inline constexpr std::int64_t kBitmapMaxPixelOffset = std::int64_t(1) << 20;
 inline constexpr std::int64_t kBitmapMaxTrailingBytes = std::int64_t(1) << 20;
+// A version 5 header's colour profile may follow the pixels (ImageMagick puts
+// it there); one up to this size lengthens the file its headers describe.
+inline constexpr std::int64_t kBitmapMaxProfileBytes = std::int64_t(16) << 20;
 
 // Enough of a file's start for every header read: the file header, the
 // largest info header and the bit masks that may follow a short one.
@@ -53,6 +56,9 @@ struct BitmapLayout {
     // stream of this picture needs.
     std::int64_t pixelBytes = 0;
     std::int64_t pixelBytesAtMost = 0;
+    // Where what the headers describe ends: the pixels at most, or a colour
+    // profile after them.
+    std::int64_t describedEnd = 0;
 };
 
 // Judges the headers in the first bytes of a file (at most kBitmapHeadBytes;

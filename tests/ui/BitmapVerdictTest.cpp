@@ -19,6 +19,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using testbmp::Kind;
@@ -60,6 +61,15 @@ QByteArray WithStream(const QByteArray &file, const QByteArray &stream) {
     return With32(file.left(offset) + stream, 34, stream.size());
 }
 
+// A version 5 file with a colour profile of `bytes` bytes after its pixels,
+// as ImageMagick writes one.
+QByteArray WithProfileAfter(const QByteArray &file, int bytes) {
+    QByteArray out = With32(file, 14 + 56, 0x4D424544); // 'MBED'
+    out = With32(With32(out, 14 + 112, out.size() - 14), 14 + 116, bytes); // its offset from the info header
+    out += QByteArray(bytes, 'p');
+    return With32(out, 2, out.size());
+}
+
 // Which pixels are ink: the same for every depth, whatever a channel's scale.
 QImage Ink(const QImage &picture) {
     QImage ink(picture.size(), QImage::Format_Mono);
@@ -92,6 +102,8 @@ private:
         if (special == "directory") return QDir().mkdir(path);
 #ifndef Q_OS_WIN
         if (special == "FIFO") return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (special == "symbolic link loop") return ::symlink("서명이미지.bmp", QFile::encodeName(path).constData()) == 0;
+        if (special == "device") return ::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0;
 #endif
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
@@ -176,6 +188,7 @@ private slots:
         shown("RLE8 without its image size", With32(rle8, 34, 0), strokes);
         shown("RLE8 ended after its first line", WithStream(rle8, QByteArray::fromHex("2801 0000 0001")), QImage());
         shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
+        shown("version 5 header, a 2 MiB colour profile after the pixels", WithProfileAfter(v5, 2 << 20), strokes);
 
         // Where the console and the window used to disagree.
         refused("52-byte header", LongerHeader(rgb, 12), "unsupported");
@@ -188,6 +201,8 @@ private slots:
         refused("8192 x 8192 at 1 bit, every row there", everyRow, "tooLarge");
         refused("core header 40000 wide", With32(core, 18, 40000 | 20u << 16), "tooLarge");
         refused("2 MiB after the rows", rgb + QByteArray(2 << 20, 0), "tooLarge");
+        refused("2 MiB after a 3 KiB colour profile", WithProfileAfter(v5, 3000) + QByteArray(2 << 20, 0), "tooLarge");
+        refused("a colour profile of 17 MiB", WithProfileAfter(v5, 17 << 20), "tooLarge");
         refused("bit fields without their masks", With32(Without(fields, 54, 12), 10, 54), "unsupported");
         refused("bit fields of all ones", With32(fields, 54, 0xFFFFFFFF), "unsupported");
         refused("bit fields of 10 bits", With32(fields, 54, 0x3FF << 6), "unsupported");
@@ -257,7 +272,7 @@ private slots:
         // Not a picture file at all.
         for (const char *special : {"missing", "directory"
 #ifndef Q_OS_WIN
-                                    , "FIFO"
+                                    , "FIFO", "symbolic link loop", "device"
 #endif
              })
             QTest::newRow(special) << QString::fromLatin1(special) << QByteArray() << QStringLiteral("unreadable") << QImage();
