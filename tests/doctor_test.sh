@@ -2,12 +2,12 @@
 # signpad-doctor against the installations an installer meets: the stand-in,
 # another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
-# library cut short, a library that crashes its loader and one that never
-# loads, the forms of
+# library cut short, a library that crashes its loader, one that never
+# loads and one that leaves a process running, the forms of
 # LD_LIBRARY_PATH, a system without code page 949, a current directory that
 # cannot be written, and a pad that refuses the initialisation.
 # usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
-#        HANG_LIBRARY_DIR
+#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR
 set -u
 doctor=$1
 signpad=$2
@@ -16,6 +16,7 @@ notrans=$4
 no_cp949=$5
 crashlib=$6
 hanglib=$7
+forklib=$8
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -197,6 +198,17 @@ expect "a library that never loads: stage 2 at the time limit, the process gone"
   "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
      [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
 rm -f "$work/hang.pid"
+# A library that leaves a process running once loaded: the process goes
+# with the trial, and the report is whole.
+# (Gone, or a zombie where nothing reaps the orphans.)
+ended() { local state; state=$(ps -o stat= -p "$1"); [ -z "$state" ] || [[ $state == Z* ]]; }
+out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
+sleep 0.5
+expect "a library that leaves a process running: the report whole, the process gone" \
+  "$([ $rc != 124 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":'*'}' ]] &&
+     [ -s "$work/fork.pid" ] && ended "$(cat "$work/fork.pid")"; echo $?)"
+[ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
+rm -f "$work/fork.pid"
 
 # A system without code page 949.
 run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"
