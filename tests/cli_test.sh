@@ -156,6 +156,15 @@ expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"command"
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
 expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+# A library that prints on standard output: the report stays whole, the
+# library's lines go to standard error.
+for args in "--json sign 1004" "--json init" "sign 1004"; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$signpad" $args 2>"$work/err"); rc=$?
+  expect "a library that prints: $args, the report alone on standard output" \
+    "$([[ "$out" != *zelkpos:* ]] && { [[ "$args" != --json* ]] || [[ "$out" == '{"command":'*'}' && "$(wc -l <<<"$out")" = 1 ]]; } &&
+       grep -qx "zelkpos: loaded" "$work/err" && grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
+done
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 out=$("$signpad" record init --json 7); rc=$?

@@ -65,6 +65,11 @@ expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
   "$(has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
      has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
      has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
+# ... and one that prints on standard output: the report stays whole.
+out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$doctor" --init --json 10 2>"$work/err"); rc=$?
+expect "a library that prints: the --json report alone on standard output" \
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"status":0,'*'}' ]] &&
+     grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
 mapfile -t calls <"$work/calls"
 masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
 expect "--init sends the initialisation record and nothing else" \
