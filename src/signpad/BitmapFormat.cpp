@@ -162,10 +162,11 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     layout.bits = static_cast<int>(bits);
     layout.runLength = runLength;
     layout.pixelOffset = offset;
+    layout.rowPixels = (width * bits + 31) / 32 * 32 / bits;
     if (runLength) {
-        // Two bytes a pixel when every run is one pixel long, and an end of
-        // line for each line: no encoder needs more.
-        layout.pixelBytesAtMost = (2 * width + 2) * rows + 2;
+        // Two bytes a pixel of the padded row when every run is one pixel
+        // long, and an end of line for each line: no encoder needs more.
+        layout.pixelBytesAtMost = (2 * layout.rowPixels + 2) * rows + 2;
         if (imageSize > layout.pixelBytesAtMost)
             return Refuse(BitmapFault::TooLarge, "The compressed pixels are said to take " + Number(imageSize) +
                                                      " bytes; a picture of this size needs at most " +
@@ -196,7 +197,9 @@ RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *d
         return stream;
     };
     // A decoder clips what leaves the picture, and then reads a copy's
-    // pixels as commands: such a stream means something else to each.
+    // pixels as commands: such a stream means something else to each. A
+    // run costs two bytes however much is clipped, so a run over the row's
+    // padding (ImageMagick encodes it) reads the same everywhere.
     auto outside = [&stream](const char *what, std::int64_t line) {
         stream.fault = BitmapFault::NotBitmap;
         stream.reason = std::string("Invalid compressed bitmap: a ") + what + " leaves the picture in line " + Number(line);
@@ -208,7 +211,7 @@ RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *d
         const std::int64_t count = data[at], code = data[at + 1];
         at += 2;
         if (count != 0) { // `count` pixels of one colour
-            if (x + count > width) return outside("run", y);
+            if (x + count > layout.rowPixels) return outside("run", y);
             x += count;
         } else if (code == 0) { // end of line
             x = 0;

@@ -47,6 +47,9 @@ struct BitmapLayout {
 
     std::int32_t width = 0;
     std::int32_t height = 0; // always positive; see topDown
+    // Pixels in a stored row, its padding to a whole 32-bit word included:
+    // ImageMagick's run-length encoder runs over the padding too.
+    std::int64_t rowPixels = 0;
     bool topDown = false;
     int bits = 0;
     bool runLength = false; // RLE8 or RLE4: the stream must be walked for its length
@@ -76,7 +79,8 @@ struct RunLengthStream {
 
 // Walks the run-length stream of a picture laid out as `layout` says, in
 // the `size` bytes at `data`: it must end (end of bitmap, or the end of its
-// last line) within them, and no run, copy or move may leave the picture.
+// last line) within them, no run may pass its row's padding, and no copy or
+// move may leave the picture.
 RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size);
 
 } // namespace signpad

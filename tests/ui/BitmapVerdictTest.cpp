@@ -189,6 +189,11 @@ private slots:
         shown("RLE8 ended after its first line", WithStream(rle8, QByteArray::fromHex("2801 0000 0001")), QImage());
         shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
         shown("version 5 header, a 2 MiB colour profile after the pixels", WithProfileAfter(v5, 2 << 20), strokes);
+        // ImageMagick's encoder runs over each row's padding to a whole word.
+        const QImage dot = testbmp::Strokes(1, 1);
+        const QByteArray rleDot = testbmp::Bitmap(dot, Kind::Rle8);
+        shown("RLE8 1 x 1, its row's padding a run of its own", WithStream(rleDot, QByteArray::fromHex("0100 0301 0000 0001")), dot);
+        shown("RLE8 1 x 1, one run over its row's padding", WithStream(rleDot, QByteArray::fromHex("0400 0000 0001")), dot);
 
         // Where the console and the window used to disagree.
         refused("52-byte header", LongerHeader(rgb, 12), "unsupported");
@@ -223,6 +228,7 @@ private slots:
                 WithStream(rle8, QByteArray::fromHex("2700 0003 010101 00 0000 0001")), "notBitmap");
         refused("RLE8 move below the last line", WithStream(rle8, QByteArray::fromHex("0002 0014 0001")), "notBitmap");
         refused("RLE4 run past its line's end", WithStream(rle4, QByteArray::fromHex("2911 0000 0001")), "notBitmap");
+        refused("RLE8 run past its row's padding", WithStream(rleDot, QByteArray::fromHex("0500 0000 0001")), "notBitmap");
 
         // Cut short.
         refused("BM alone", "BM", "truncated");
