@@ -131,6 +131,14 @@ expect "not a library: stage 1, the file and the reason named" \
 expect "not a library: the loader's own words" \
   "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
 
+# A symbolic link loop in the library's name: the loader cannot open it and
+# looks further.
+mkdir "$work/loop" && ln -s libzelkpos.so "$work/loop/libzelkpos.so"
+run env LD_LIBRARY_PATH="$work/loop" "$doctor"
+expect "a symbolic link loop in the library's name: passed over, as the loader passes it" \
+  "$([ $rc = 1 ] && grep -q "^\[1\] 실패  찾는 곳 LD_LIBRARY_PATH $work/loop/libzelkpos.so: .* - 로더가 열지 못해 건너뜁니다$" <<<"$out" &&
+     has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
+
 # A directory in the library's name: the loader's search ends there.
 mkdir -p "$work/dir/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/dir" "$doctor"

@@ -119,9 +119,11 @@ FileJudgement JudgeLibraryFile(const std::string &path, const BinaryFormat &, co
         },
         why, error);
     if (!opened) {
-        // A file it may not open is passed over, as one that is not there;
-        // anything else (a directory) stops the loader with an error.
-        judgement.answer = error == EACCES || error == ENOENT ? Answer::Skips : Answer::Refuses;
+        // A file it cannot open (not allowed, a symbolic link loop, gone
+        // meanwhile) is passed over, as one that is not there; one it opens
+        // and cannot read (a directory) stops the loader with an error.
+        judgement.answer = error != 0 ? Answer::Skips : Answer::Refuses;
+        judgement.unopened = error != 0;
         judgement.why = why;
     }
     return judgement;
