@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(std::int64_t(layout.width) * layout.height <= signpad::kBitmapMaxPixels);
     Check(layout.pixelOffset >= 26 && layout.pixelOffset + layout.pixelBytes <= fileSize);
     Check(layout.describedEnd >= layout.pixelOffset + layout.pixelBytesAtMost &&
-          layout.describedEnd <= 14 + 0xFFFFFFFFLL + signpad::kBitmapMaxProfileBytes);
+          layout.describedEnd <= layout.pixelOffset + layout.pixelBytesAtMost + signpad::kBitmapMaxTrailingBytes +
+                                     signpad::kBitmapMaxProfileBytes);
     Check(fileSize <= layout.describedEnd + signpad::kBitmapMaxTrailingBytes);
     if (layout.runLength) {
         const signpad::RunLengthStream stream =

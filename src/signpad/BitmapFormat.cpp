@@ -179,9 +179,12 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     if (fileSize < least)
         return Refuse(BitmapFault::Truncated, "The bitmap is truncated: " + Number(fileSize) + " of " + Number(least) + " bytes");
     layout.describedEnd = offset + layout.pixelBytesAtMost;
-    if (headerSize == kV5Header && (U32(info + 56) == kProfileEmbedded || U32(info + 56) == kProfileLinked) &&
-        U32(info + 116) <= kBitmapMaxProfileBytes) // its offset counts from the info header
-        layout.describedEnd = std::max<std::int64_t>(layout.describedEnd, kFileHeader + std::int64_t(U32(info + 112)) + U32(info + 116));
+    if (headerSize == kV5Header && (U32(info + 56) == kProfileEmbedded || U32(info + 56) == kProfileLinked)) {
+        const std::int64_t profileAt = kFileHeader + std::int64_t(U32(info + 112)); // counted from the info header
+        const std::int64_t profileBytes = U32(info + 116);
+        if (profileAt <= layout.describedEnd + kBitmapMaxTrailingBytes && profileBytes <= kBitmapMaxProfileBytes)
+            layout.describedEnd = std::max(layout.describedEnd, profileAt + profileBytes);
+    }
     if (fileSize > layout.describedEnd + kBitmapMaxTrailingBytes)
         return Refuse(BitmapFault::TooLarge, "The file is " + Number(fileSize) + " bytes, far more than the " +
                                                  Number(layout.describedEnd) + " its headers describe");

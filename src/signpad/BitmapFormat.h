@@ -19,7 +19,8 @@ inline constexpr std::int64_t kBitmapMaxPixels = std::int64_t(16) << 20;
 inline constexpr std::int64_t kBitmapMaxPixelOffset = std::int64_t(1) << 20;
 inline constexpr std::int64_t kBitmapMaxTrailingBytes = std::int64_t(1) << 20;
 // A version 5 header's colour profile may follow the pixels (ImageMagick puts
-// it there); one up to this size lengthens the file its headers describe.
+// it there); one up to this size, starting within the trailing bytes above,
+// lengthens the file its headers describe.
 inline constexpr std::int64_t kBitmapMaxProfileBytes = std::int64_t(16) << 20;
 
 // Enough of a file's start for every header read: the file header, the

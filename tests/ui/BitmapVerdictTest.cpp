@@ -208,6 +208,8 @@ private slots:
         refused("2 MiB after the rows", rgb + QByteArray(2 << 20, 0), "tooLarge");
         refused("2 MiB after a 3 KiB colour profile", WithProfileAfter(v5, 3000) + QByteArray(2 << 20, 0), "tooLarge");
         refused("a colour profile of 17 MiB", WithProfileAfter(v5, 17 << 20), "tooLarge");
+        refused("2 MiB after the pixels, a colour profile said to be at 3 GiB",
+                With32(WithProfileAfter(v5, 2 << 20), 14 + 112, 0xC0000000u), "tooLarge");
         refused("bit fields without their masks", With32(Without(fields, 54, 12), 10, 54), "unsupported");
         refused("bit fields of all ones", With32(fields, 54, 0xFFFFFFFF), "unsupported");
         refused("bit fields of 10 bits", With32(fields, 54, 0x3FF << 6), "unsupported");
