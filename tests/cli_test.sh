@@ -73,6 +73,16 @@ EOF
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --json sign -5 2>/dev/null)
 reason="\"message\":\"'-5': "
 expect "--json usage error: the reason is the message" "$([[ "$out" == *"$reason"* ]]; echo $?)"
+while IFS='|' read -r args word; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>/dev/null); rc=$?
+  expect "--json usage error for '$args': the word that is not a command named" \
+    "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'$word': 알 수 없는 명령입니다\""* ]]; echo $?)"
+done <<'EOF'
+--json sing 1004|sing
+--json record sing 1004|sing
+1004 --json|1004
+EOF
 expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # Help and version that cannot be written say so, as any other output.
