@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,12 +71,22 @@ QByteArray WithProfileAfter(const QByteArray &file, int bytes) {
     return With32(out, 2, out.size());
 }
 
-// Which pixels are ink: the same for every depth, whatever a channel's scale.
+// Which pixels are ink as the picture shows on white: the same for every
+// depth, whatever a channel's scale.
 QImage Ink(const QImage &picture) {
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, picture);
     QImage ink(picture.size(), QImage::Format_Mono);
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) ink.setPixel(x, y, qGray(picture.pixel(x, y)) < 128 ? 1 : 0);
+        for (int x = 0; x < picture.width(); ++x) ink.setPixel(x, y, qGray(shown.pixel(x, y)) < 128 ? 1 : 0);
     return ink;
+}
+
+// A 32-bit file with every pixel's alpha byte set to `alpha`.
+QByteArray WithAlpha(QByteArray file, char alpha) {
+    for (int at = int(Le32(file, 10)) + 3; at < file.size(); at += 4) file[at] = alpha;
+    return file;
 }
 
 struct ConsoleVerdict {
@@ -188,6 +199,7 @@ private slots:
         shown("RLE8 without its image size", With32(rle8, 34, 0), strokes);
         shown("RLE8 ended after its first line", WithStream(rle8, QByteArray::fromHex("2801 0000 0001")), QImage());
         shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
+        shown("32-bit bit fields with alpha, every pixel's alpha 0", WithAlpha(v4, 0), strokes);
         shown("version 5 header, a 2 MiB colour profile after the pixels", WithProfileAfter(v5, 2 << 20), strokes);
         // ImageMagick's encoder runs over each row's padding to a whole word.
         const QImage dot = testbmp::Strokes(1, 1);
