@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(layout.height > 0 && layout.height <= signpad::kBitmapMaxSide);
     Check(std::int64_t(layout.width) * layout.height <= signpad::kBitmapMaxPixels);
     Check(layout.pixelOffset >= 26 && layout.pixelOffset + layout.pixelBytes <= fileSize);
-    Check(fileSize <= layout.pixelOffset + layout.pixelBytesAtMost + signpad::kBitmapMaxTrailingBytes);
+    Check(layout.describedEnd >= layout.pixelOffset + layout.pixelBytesAtMost &&
+          layout.describedEnd <= layout.pixelOffset + layout.pixelBytesAtMost + signpad::kBitmapMaxTrailingBytes +
+                                     signpad::kBitmapMaxProfileBytes);
+    Check(fileSize <= layout.describedEnd + signpad::kBitmapMaxTrailingBytes);
     if (layout.runLength) {
         const signpad::RunLengthStream stream =
             signpad::WalkRunLength(layout, data + layout.pixelOffset, fileSize - layout.pixelOffset);

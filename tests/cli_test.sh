@@ -73,6 +73,16 @@ EOF
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --json sign -5 2>/dev/null)
 reason="\"message\":\"'-5': "
 expect "--json usage error: the reason is the message" "$([[ "$out" == *"$reason"* ]]; echo $?)"
+while IFS='|' read -r args word; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>/dev/null); rc=$?
+  expect "--json usage error for '$args': the word that is not a command named" \
+    "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'$word': 알 수 없는 명령입니다\""* ]]; echo $?)"
+done <<'EOF'
+--json sing 1004|sing
+--json record sing 1004|sing
+1004 --json|1004
+EOF
 expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # Help and version that cannot be written say so, as any other output.
@@ -156,6 +166,15 @@ expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"formatVe
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
 expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+# A library that prints on standard output: the report stays whole, the
+# library's lines go to standard error.
+for args in "--json sign 1004" "--json init" "sign 1004"; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$signpad" $args 2>"$work/err"); rc=$?
+  expect "a library that prints: $args, the report alone on standard output" \
+    "$([[ "$out" != *zelkpos:* ]] && { [[ "$args" != --json* ]] || [[ "$out" == '{"formatVersion":1,"command":'*'}' && "$(wc -l <<<"$out")" = 1 ]]; } &&
+       grep -qx "zelkpos: loaded" "$work/err" && grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
+done
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
 out=$("$signpad" record init --json 7); rc=$?

@@ -2,12 +2,12 @@
 # signpad-doctor against the installations an installer meets: the stand-in,
 # another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
-# library cut short, a library that crashes its loader and one that never
-# loads, the forms of
+# library cut short, a library that crashes its loader, one that never
+# loads and one that leaves a process running, the forms of
 # LD_LIBRARY_PATH, a system without code page 949, a current directory that
 # cannot be written, and a pad that refuses the initialisation.
 # usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
-#        HANG_LIBRARY_DIR
+#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR
 set -u
 doctor=$1
 signpad=$2
@@ -16,6 +16,7 @@ notrans=$4
 no_cp949=$5
 crashlib=$6
 hanglib=$7
+forklib=$8
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -64,6 +65,11 @@ expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
   "$(has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
      has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
      has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
+# ... and one that prints on standard output: the report stays whole.
+out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$doctor" --init --json 10 2>"$work/err"); rc=$?
+expect "a library that prints: the --json report alone on standard output" \
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":0,'*'}' ]] &&
+     grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
 mapfile -t calls <"$work/calls"
 masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
 expect "--init sends the initialisation record and nothing else" \
@@ -124,6 +130,14 @@ expect "not a library: stage 1, the file and the reason named" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 로더가 여기서 멈춥니다 (ELF 헤더가 아닙니다)"; echo $?)"
 expect "not a library: the loader's own words" \
   "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
+
+# A symbolic link loop in the library's name: the loader cannot open it and
+# looks further.
+mkdir "$work/loop" && ln -s libzelkpos.so "$work/loop/libzelkpos.so"
+run env LD_LIBRARY_PATH="$work/loop" "$doctor"
+expect "a symbolic link loop in the library's name: passed over, as the loader passes it" \
+  "$([ $rc = 1 ] && grep -q "^\[1\] 실패  찾는 곳 LD_LIBRARY_PATH $work/loop/libzelkpos.so: .* - 로더가 열지 못해 건너뜁니다$" <<<"$out" &&
+     has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 
 # A directory in the library's name: the loader's search ends there.
 mkdir -p "$work/dir/libzelkpos.so"
@@ -197,6 +211,17 @@ expect "a library that never loads: stage 2 at the time limit, the process gone"
   "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
      [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
 rm -f "$work/hang.pid"
+# A library that leaves a process running once loaded: the process goes
+# with the trial, and the report is whole.
+# (Gone, or a zombie where nothing reaps the orphans.)
+ended() { local state; state=$(ps -o stat= -p "$1"); [ -z "$state" ] || [[ $state == Z* ]]; }
+out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
+sleep 0.5
+expect "a library that leaves a process running: the report whole, the process gone" \
+  "$([ $rc != 124 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":'*'}' ]] &&
+     [ -s "$work/fork.pid" ] && ended "$(cat "$work/fork.pid")"; echo $?)"
+[ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
+rm -f "$work/fork.pid"
 
 # A system without code page 949.
 run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"

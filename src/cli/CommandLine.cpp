@@ -21,6 +21,17 @@ std::string DashValueBeforeEnd(const std::vector<std::string> &args) {
     return {};
 }
 
+// The word where a command's name should stand, after --json and the names
+// before it, when it is not one; empty otherwise (another option there may
+// take it for its value).
+std::string UnknownCommand(const std::vector<std::string> &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--json" || arg == "init" || arg == "sign" || arg == "record") continue;
+        return StartsWithDash(arg) ? std::string() : arg;
+    }
+    return {};
+}
+
 } // namespace
 
 const char *CommandName(Command command) {
@@ -82,6 +93,7 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     }
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
     std::string error;
+    bool missing = false; // something required, a command among them
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
@@ -93,6 +105,9 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     } catch (const CLI::CallForVersion &e) {
         parsed.out = std::string(e.what()) + "\n";
         return parsed;
+    } catch (const CLI::RequiredError &e) {
+        error = e.what();
+        missing = true;
     } catch (const CLI::ParseError &e) {
         error = e.what();
     }
@@ -104,6 +119,9 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     if (*sign) command = Command::Sign;
     if (*recordInit) command = Command::RecordInit;
     if (*recordSign) command = Command::RecordSign;
+    // CLI11 says only that a command is missing when the word is not one.
+    if (!command && missing)
+        if (const std::string word = UnknownCommand(args); !word.empty()) error = "'" + word + "': 알 수 없는 명령입니다";
     if (const std::string dash = DashValueBeforeEnd(args); error.empty() && !dash.empty())
         error = "'" + dash + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
     if (error.empty() && *sign && StartsWithDash(request.port))

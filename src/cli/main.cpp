@@ -7,6 +7,7 @@
 #include "Outcome.h"
 #include "Output.h"
 #include "Report.h"
+#include "ReportStream.h"
 
 #include <cerrno>
 #include <string>
@@ -15,6 +16,8 @@
 namespace {
 
 const char kProgram[] = "signpad";
+
+std::FILE *report = nullptr; // standard output, kept for the program's own output
 
 std::string VersionText() {
     const std::string library = LoadedLibraryFile();
@@ -38,7 +41,7 @@ void UsageErrorText(const Parsed &parsed, std::string &out, std::string &err) {
 // Standard output first, then standard error; then whether standard output
 // was lost, said last so that it is not taken for part of the messages.
 int Finish(const std::string &out, const std::string &err, int status) {
-    const bool written = WriteAll(stdout, out);
+    const bool written = WriteAll(report, out);
     const int writeError = errno;
     WriteAll(stderr, err);
     if (written) return status;
@@ -49,6 +52,7 @@ int Finish(const std::string &out, const std::string &err, int status) {
 } // namespace
 
 int main(int argc, char **argv) {
+    report = KeepOutputForReport();
     std::vector<std::string> args;
     std::string out;
     std::string err;

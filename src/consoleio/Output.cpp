@@ -2,9 +2,14 @@
 
 #include "Console.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool WriteAll(std::FILE *stream, const std::string &text) {
+    if (stream == nullptr) {
+        errno = EBADF;
+        return false;
+    }
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
     return std::fflush(stream) == 0 && !std::ferror(stream);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 // Writes all of `text` and flushes; false when any of it was lost, with
-// errno telling why.
+// errno telling why (EBADF for no stream at all).
 bool WriteAll(std::FILE *stream, const std::string &text);
 
 // Says on standard error, under the program's name, that standard output

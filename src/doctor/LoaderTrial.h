@@ -19,6 +19,7 @@ struct FileJudgement {
     Answer answer = Answer::Unknown;
     std::string why;      // for Skips and Refuses
     std::string cutShort; // the file ends before what its headers describe: it cannot load
+    bool unopened = false; // Skips because the file cannot be opened
 };
 
 // What the loader does when its search meets the file at `path` (UTF-8),

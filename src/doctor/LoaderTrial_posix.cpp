@@ -37,6 +37,8 @@ void WriteAll(int fd, const std::string &data) {
 }
 
 [[noreturn]] void RunChild(int report, const char *fileName, const std::vector<std::string> &names) {
+    // A group of its own, so that what the library starts ends with it.
+    setpgid(0, 0);
     // Whatever the library prints stays out of the doctor's report.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // Die by the signal itself, not in a handler that a runtime (a
@@ -85,6 +87,18 @@ std::string SignalName(int signal) {
     return abbreviation != nullptr ? std::string("SIG") + abbreviation : "시그널 " + std::to_string(signal);
 }
 
+// True once the child has ended; it is left unreaped, so that its number,
+// which names its group, cannot pass to another process before the group is
+// ended. `gone` when it was reaped by someone else.
+bool Ended(pid_t child, bool &gone) {
+    siginfo_t info {};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        gone = errno == ECHILD;
+        return gone;
+    }
+    return info.si_pid == child;
+}
+
 } // namespace
 
 FileJudgement JudgeLibraryFile(const std::string &path, const BinaryFormat &, const BinaryFormat &own) {
@@ -105,9 +119,11 @@ FileJudgement JudgeLibraryFile(const std::string &path, const BinaryFormat &, co
         },
         why, error);
     if (!opened) {
-        // A file it may not open is passed over, as one that is not there;
-        // anything else (a directory) stops the loader with an error.
-        judgement.answer = error == EACCES || error == ENOENT ? Answer::Skips : Answer::Refuses;
+        // A file it cannot open (not allowed, a symbolic link loop, gone
+        // meanwhile) is passed over, as one that is not there; one it opens
+        // and cannot read (a directory) stops the loader with an error.
+        judgement.answer = error != 0 ? Answer::Skips : Answer::Refuses;
+        judgement.unopened = error != 0;
         judgement.why = why;
     }
     return judgement;
@@ -130,6 +146,7 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
         close(pipe[0]);
         RunChild(pipe[1], fileName, names);
     }
+    if (child > 0) setpgid(child, child); // here too, so that the group exists whoever runs first
     close(pipe[1]);
     if (child < 0) {
         trial.ended = std::string("시험할 프로세스를 만들 수 없습니다: ") + std::strerror(errno);
@@ -144,7 +161,7 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
     std::string message;
     int status = 0;
     bool ended = false;
-    bool statusKnown = false;
+    bool gone = false;
     bool timedOut = false;
     for (;;) {
         // Past the limit, or more than any report: the trial is over.
@@ -152,12 +169,7 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
             timedOut = !ended;
             break;
         }
-        if (!ended) {
-            const pid_t waited = waitpid(child, &status, WNOHANG);
-            if (waited == child) ended = statusKnown = true;
-            // Reaped by someone else: only the report can tell.
-            else if (waited < 0 && errno == ECHILD) ended = true;
-        }
+        if (!ended) ended = Ended(child, gone); // reaped by someone else: only the report can tell
         pollfd ready{pipe[0], POLLIN, 0};
         const int n = poll(&ready, 1, ended ? 0 : 50);
         if (n > 0) {
@@ -175,19 +187,16 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
     close(pipe[0]);
     // A child that closed the pipe still has until the time limit to end.
     while (!ended && !timedOut) {
-        const pid_t waited = waitpid(child, &status, WNOHANG);
-        if (waited == child || (waited < 0 && errno == ECHILD)) {
-            ended = true;
-            statusKnown = waited == child;
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            timedOut = true;
-        } else {
-            poll(nullptr, 0, 20);
-        }
+        if (Ended(child, gone)) ended = true;
+        else if (std::chrono::steady_clock::now() >= deadline) timedOut = true;
+        else poll(nullptr, 0, 20);
     }
-    if (!ended) {
-        // Not left behind: stopped when it overran, and waited for.
-        kill(child, SIGKILL);
+    // Nothing left behind: the child when it overran, and whatever the
+    // library started in its group (one that leaves the group, a daemon
+    // that calls setsid(), is out of reach); then the child waited for.
+    bool statusKnown = false;
+    if (!gone) {
+        kill(-child, SIGKILL);
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }

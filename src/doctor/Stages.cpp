@@ -76,6 +76,8 @@ void CheckCandidates(Diagnosis &d) {
                   line + " - 로더가 여기서 멈춥니다" + (reason == candidate.format ? "" : " (" + reason + ")"));
         } else if (place.byArchitecture && !candidate.matches && (judged.answer == Answer::Skips || format.library)) {
             d.add(kSearch, Verdict::Info, line + " - 다른 아키텍처의 항목이라 로더가 고르지 않음");
+        } else if (judged.unopened) {
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 열지 못해 건너뜁니다");
         } else if (judged.answer == Answer::Skips) {
             d.add(kSearch, Verdict::Fail,
                   line + " - 로더가 건너뜁니다 (" + judged.why + ", 프로그램은 " + own.architecture + ")");

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Output.h"
 #include "Report.h"
+#include "ReportStream.h"
 #include "Stages.h"
 
 #include <CLI/CLI.hpp>
@@ -30,6 +31,8 @@ const char kUsageText[] =
 } // namespace
 
 int main(int argc, char **argv) {
+    // The library is loaded here for --init: its printing stays out of the report.
+    std::FILE *const report = KeepOutputForReport();
     std::vector<std::string> args;
     if (!ConsoleArguments(argc, argv, args)) {
         WriteAll(stderr, ForConsole(std::string("signpad-doctor: 인자를 변환할 수 없습니다\n") + kUsageText));
@@ -45,7 +48,7 @@ int main(int argc, char **argv) {
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
-        if (WriteAll(stdout, ForConsole(kUsageText))) return 0;
+        if (WriteAll(report, ForConsole(kUsageText))) return 0;
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
@@ -64,7 +67,7 @@ int main(int argc, char **argv) {
 
     const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
     const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));
-    if (!WriteAll(stdout, out)) {
+    if (!WriteAll(report, out)) {
         ReportLostOutput("signpad-doctor", errno);
         return diagnosis.status() != 0 ? diagnosis.status() : kLostOutput;
     }

@@ -61,8 +61,11 @@ BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content) {
     // Read to the pixels' end whoever asks, so that a read error or a file
     // cut meanwhile gives every front end the same verdict. An uncompressed
     // picture's length is known from its headers; a compressed one's only
-    // from its stream, which the file's size bounds.
-    const std::int64_t end = layout.runLength ? file.Size() : layout.pixelOffset + layout.pixelBytes;
+    // from its stream, which the file's size bounds, and what the headers
+    // describe (a colour profile after the stream is not read).
+    const std::int64_t end =
+        layout.runLength ? std::min(file.Size(), layout.pixelOffset + layout.pixelBytesAtMost + kBitmapMaxTrailingBytes)
+                         : layout.pixelOffset + layout.pixelBytes;
     if (!ReadUntil(file, bytes, end)) return SystemFault(file);
     if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
     bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all

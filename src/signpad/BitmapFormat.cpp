@@ -1,5 +1,7 @@
 #include "BitmapFormat.h"
 
+#include <algorithm>
+
 namespace signpad {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr std::uint32_t kV4Header = 108; // the bit masks inside the header
 constexpr std::uint32_t kV5Header = 124;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr std::int64_t kMaskBytes = 12; // red, green and blue after a short header
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544, kProfileLinked = 0x4C494E4B; // 'MBED', 'LINK'
 
 const char kCutInHeaders[] = "The bitmap is truncated inside its headers";
 
@@ -159,10 +162,11 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     layout.bits = static_cast<int>(bits);
     layout.runLength = runLength;
     layout.pixelOffset = offset;
+    layout.rowPixels = (width * bits + 31) / 32 * 32 / bits;
     if (runLength) {
-        // Two bytes a pixel when every run is one pixel long, and an end of
-        // line for each line: no encoder needs more.
-        layout.pixelBytesAtMost = (2 * width + 2) * rows + 2;
+        // Two bytes a pixel of the padded row when every run is one pixel
+        // long, and an end of line for each line: no encoder needs more.
+        layout.pixelBytesAtMost = (2 * layout.rowPixels + 2) * rows + 2;
         if (imageSize > layout.pixelBytesAtMost)
             return Refuse(BitmapFault::TooLarge, "The compressed pixels are said to take " + Number(imageSize) +
                                                      " bytes; a picture of this size needs at most " +
@@ -174,10 +178,16 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     const std::int64_t least = offset + layout.pixelBytes;
     if (fileSize < least)
         return Refuse(BitmapFault::Truncated, "The bitmap is truncated: " + Number(fileSize) + " of " + Number(least) + " bytes");
-    const std::int64_t most = offset + layout.pixelBytesAtMost + kBitmapMaxTrailingBytes;
-    if (fileSize > most)
+    layout.describedEnd = offset + layout.pixelBytesAtMost;
+    if (headerSize == kV5Header && (U32(info + 56) == kProfileEmbedded || U32(info + 56) == kProfileLinked)) {
+        const std::int64_t profileAt = kFileHeader + std::int64_t(U32(info + 112)); // counted from the info header
+        const std::int64_t profileBytes = U32(info + 116);
+        if (profileAt <= layout.describedEnd + kBitmapMaxTrailingBytes && profileBytes <= kBitmapMaxProfileBytes)
+            layout.describedEnd = std::max(layout.describedEnd, profileAt + profileBytes);
+    }
+    if (fileSize > layout.describedEnd + kBitmapMaxTrailingBytes)
         return Refuse(BitmapFault::TooLarge, "The file is " + Number(fileSize) + " bytes, far more than the " +
-                                                 Number(offset + layout.pixelBytesAtMost) + " its headers describe");
+                                                 Number(layout.describedEnd) + " its headers describe");
     return layout;
 }
 
@@ -190,7 +200,9 @@ RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *d
         return stream;
     };
     // A decoder clips what leaves the picture, and then reads a copy's
-    // pixels as commands: such a stream means something else to each.
+    // pixels as commands: such a stream means something else to each. A
+    // run costs two bytes however much is clipped, so a run over the row's
+    // padding (ImageMagick encodes it) reads the same everywhere.
     auto outside = [&stream](const char *what, std::int64_t line) {
         stream.fault = BitmapFault::NotBitmap;
         stream.reason = std::string("Invalid compressed bitmap: a ") + what + " leaves the picture in line " + Number(line);
@@ -202,7 +214,7 @@ RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *d
         const std::int64_t count = data[at], code = data[at + 1];
         at += 2;
         if (count != 0) { // `count` pixels of one colour
-            if (x + count > width) return outside("run", y);
+            if (x + count > layout.rowPixels) return outside("run", y);
             x += count;
         } else if (code == 0) { // end of line
             x = 0;

@@ -18,6 +18,10 @@ inline constexpr std::int64_t kBitmapMaxPixels = std::int64_t(16) << 20;
 // and at most a MiB follows where they end.
 inline constexpr std::int64_t kBitmapMaxPixelOffset = std::int64_t(1) << 20;
 inline constexpr std::int64_t kBitmapMaxTrailingBytes = std::int64_t(1) << 20;
+// A version 5 header's colour profile may follow the pixels (ImageMagick puts
+// it there); one up to this size, starting within the trailing bytes above,
+// lengthens the file its headers describe.
+inline constexpr std::int64_t kBitmapMaxProfileBytes = std::int64_t(16) << 20;
 
 // Enough of a file's start for every header read: the file header, the
 // largest info header and the bit masks that may follow a short one.
@@ -44,6 +48,9 @@ struct BitmapLayout {
 
     std::int32_t width = 0;
     std::int32_t height = 0; // always positive; see topDown
+    // Pixels in a stored row, its padding to a whole 32-bit word included:
+    // ImageMagick's run-length encoder runs over the padding too.
+    std::int64_t rowPixels = 0;
     bool topDown = false;
     int bits = 0;
     bool runLength = false; // RLE8 or RLE4: the stream must be walked for its length
@@ -53,6 +60,9 @@ struct BitmapLayout {
     // stream of this picture needs.
     std::int64_t pixelBytes = 0;
     std::int64_t pixelBytesAtMost = 0;
+    // Where what the headers describe ends: the pixels at most, or a colour
+    // profile after them.
+    std::int64_t describedEnd = 0;
 };
 
 // Judges the headers in the first bytes of a file (at most kBitmapHeadBytes;
@@ -70,7 +80,8 @@ struct RunLengthStream {
 
 // Walks the run-length stream of a picture laid out as `layout` says, in
 // the `size` bytes at `data`: it must end (end of bitmap, or the end of its
-// last line) within them, and no run, copy or move may leave the picture.
+// last line) within them, no run may pass its row's padding, and no copy or
+// move may leave the picture.
 RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size);
 
 } // namespace signpad

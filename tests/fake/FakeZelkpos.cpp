@@ -83,11 +83,25 @@ void Script(int32_t result, std::optional<std::string> reply) {
     Answers().push_back({result, std::move(reply)});
 }
 
+// When ZELKPOS_FAKE_CHATTER is set, the library prints on standard output,
+// as some vendors' libraries do: as it loads (into the buffer, as printf
+// leaves it) and on every call (flushed at once).
+void Chatter(const char *what, bool flush) {
+    if (std::getenv("ZELKPOS_FAKE_CHATTER") == nullptr) return;
+    std::printf("zelkpos: %s\n", what);
+    if (flush) std::fflush(stdout);
+}
+
+const struct Loaded {
+    Loaded() { Chatter("loaded", false); }
+} loaded;
+
 } // namespace fake
 
 extern "C" {
 
 ZELKPOS_API int32_t ZELKPOS_CALL ZELK_POS_TRANS(int32_t code, const char *request, char *reply) {
+    fake::Chatter("ZELK_POS_TRANS", true);
     fake::Call call;
     call.code = code;
     call.request.assign(request, POS_BUF_SIZE);
@@ -105,6 +119,7 @@ ZELKPOS_API int32_t ZELKPOS_CALL ZELK_POS_TRANS(int32_t code, const char *reques
 }
 
 ZELKPOS_API int32_t ZELKPOS_CALL CallPosSetKey(int32_t confirm, int32_t cancel, int32_t correct) {
+    fake::Chatter("CallPosSetKey", true);
     fake::Call call;
     call.entry = fake::Entry::SetKey;
     call.keys = {confirm, cancel, correct};
@@ -113,6 +128,7 @@ ZELKPOS_API int32_t ZELKPOS_CALL CallPosSetKey(int32_t confirm, int32_t cancel, 
 }
 
 ZELKPOS_API int32_t ZELKPOS_CALL CallPosSetPath(const char *path) {
+    fake::Chatter("CallPosSetPath", true);
     fake::Call call;
     call.entry = fake::Entry::SetPath;
     call.path = path;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +20,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using testbmp::Kind;
@@ -60,12 +62,31 @@ QByteArray WithStream(const QByteArray &file, const QByteArray &stream) {
     return With32(file.left(offset) + stream, 34, stream.size());
 }
 
-// Which pixels are ink: the same for every depth, whatever a channel's scale.
+// A version 5 file with a colour profile of `bytes` bytes after its pixels,
+// as ImageMagick writes one.
+QByteArray WithProfileAfter(const QByteArray &file, int bytes) {
+    QByteArray out = With32(file, 14 + 56, 0x4D424544); // 'MBED'
+    out = With32(With32(out, 14 + 112, out.size() - 14), 14 + 116, bytes); // its offset from the info header
+    out += QByteArray(bytes, 'p');
+    return With32(out, 2, out.size());
+}
+
+// Which pixels are ink as the picture shows on white: the same for every
+// depth, whatever a channel's scale.
 QImage Ink(const QImage &picture) {
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, picture);
     QImage ink(picture.size(), QImage::Format_Mono);
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) ink.setPixel(x, y, qGray(picture.pixel(x, y)) < 128 ? 1 : 0);
+        for (int x = 0; x < picture.width(); ++x) ink.setPixel(x, y, qGray(shown.pixel(x, y)) < 128 ? 1 : 0);
     return ink;
+}
+
+// A 32-bit file with every pixel's alpha byte set to `alpha`.
+QByteArray WithAlpha(QByteArray file, char alpha) {
+    for (int at = int(Le32(file, 10)) + 3; at < file.size(); at += 4) file[at] = alpha;
+    return file;
 }
 
 struct ConsoleVerdict {
@@ -92,6 +113,8 @@ private:
         if (special == "directory") return QDir().mkdir(path);
 #ifndef Q_OS_WIN
         if (special == "FIFO") return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (special == "symbolic link loop") return ::symlink("서명이미지.bmp", QFile::encodeName(path).constData()) == 0;
+        if (special == "device") return ::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0;
 #endif
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
@@ -176,6 +199,13 @@ private slots:
         shown("RLE8 without its image size", With32(rle8, 34, 0), strokes);
         shown("RLE8 ended after its first line", WithStream(rle8, QByteArray::fromHex("2801 0000 0001")), QImage());
         shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
+        shown("32-bit bit fields with alpha, every pixel's alpha 0", WithAlpha(v4, 0), strokes);
+        shown("version 5 header, a 2 MiB colour profile after the pixels", WithProfileAfter(v5, 2 << 20), strokes);
+        // ImageMagick's encoder runs over each row's padding to a whole word.
+        const QImage dot = testbmp::Strokes(1, 1);
+        const QByteArray rleDot = testbmp::Bitmap(dot, Kind::Rle8);
+        shown("RLE8 1 x 1, its row's padding a run of its own", WithStream(rleDot, QByteArray::fromHex("0100 0301 0000 0001")), dot);
+        shown("RLE8 1 x 1, one run over its row's padding", WithStream(rleDot, QByteArray::fromHex("0400 0000 0001")), dot);
 
         // Where the console and the window used to disagree.
         refused("52-byte header", LongerHeader(rgb, 12), "unsupported");
@@ -188,6 +218,10 @@ private slots:
         refused("8192 x 8192 at 1 bit, every row there", everyRow, "tooLarge");
         refused("core header 40000 wide", With32(core, 18, 40000 | 20u << 16), "tooLarge");
         refused("2 MiB after the rows", rgb + QByteArray(2 << 20, 0), "tooLarge");
+        refused("2 MiB after a 3 KiB colour profile", WithProfileAfter(v5, 3000) + QByteArray(2 << 20, 0), "tooLarge");
+        refused("a colour profile of 17 MiB", WithProfileAfter(v5, 17 << 20), "tooLarge");
+        refused("2 MiB after the pixels, a colour profile said to be at 3 GiB",
+                With32(WithProfileAfter(v5, 2 << 20), 14 + 112, 0xC0000000u), "tooLarge");
         refused("bit fields without their masks", With32(Without(fields, 54, 12), 10, 54), "unsupported");
         refused("bit fields of all ones", With32(fields, 54, 0xFFFFFFFF), "unsupported");
         refused("bit fields of 10 bits", With32(fields, 54, 0x3FF << 6), "unsupported");
@@ -208,6 +242,7 @@ private slots:
                 WithStream(rle8, QByteArray::fromHex("2700 0003 010101 00 0000 0001")), "notBitmap");
         refused("RLE8 move below the last line", WithStream(rle8, QByteArray::fromHex("0002 0014 0001")), "notBitmap");
         refused("RLE4 run past its line's end", WithStream(rle4, QByteArray::fromHex("2911 0000 0001")), "notBitmap");
+        refused("RLE8 run past its row's padding", WithStream(rleDot, QByteArray::fromHex("0500 0000 0001")), "notBitmap");
 
         // Cut short.
         refused("BM alone", "BM", "truncated");
@@ -257,7 +292,7 @@ private slots:
         // Not a picture file at all.
         for (const char *special : {"missing", "directory"
 #ifndef Q_OS_WIN
-                                    , "FIFO"
+                                    , "FIFO", "symbolic link loop", "device"
 #endif
              })
             QTest::newRow(special) << QString::fromLatin1(special) << QByteArray() << QStringLiteral("unreadable") << QImage();
