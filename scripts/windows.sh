@@ -23,6 +23,38 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# 32-bit Windows programs need wine32, and wine32 needs a kernel that runs
+# 32-bit programs: where it cannot, installing wine32 would replace the wine
+# loader with one that cannot start and break 64-bit wine too. So a tiny
+# static i386 program (ELF header, one program header, exit(42)) is run
+# first, and wine32 is installed only when it runs.
+runs_32bit() {
+  local probe status
+  probe=$(mktemp)
+  printf '%b' \
+    '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+    '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' \
+    '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00' \
+    '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08' \
+    '\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00' \
+    '\x31\xdb\xb3\x2a\x31\xc0\x40\xcd\x80' > "$probe"
+  chmod +x "$probe"
+  "$probe" 2>/dev/null
+  status=$?
+  rm -f "$probe"
+  [ "$status" = 42 ]
+}
+run_win32=OFF
+if runs_32bit; then
+  run_win32=ON
+  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "ok installed"; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends wine32:i386
+  fi
+else
+  echo "windows: this kernel runs no 32-bit programs: the 32-bit build is checked by its contents, not run." >&2
+fi
 # Wine takes the ANSI code page from the locale, which must exist.
 if ! locale -a | grep -qi '^ko_KR.utf-\?8$'; then
   $sudo sed -i 's/^# *\(ko_KR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
