@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Windows builds, here: installs MinGW-w64, wine and NSIS when missing,
-# builds the link, the stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe
-# and the link's tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's
-# exports, runs the 64-bit tests under wine with the Korean ANSI code page
-# (949), and lets the 64-bit doctor find a 32-bit zelkpos.dll and a DLL's
-# missing needs. Where Qt for Windows is in its cache (scripts/qt-windows.sh
-# ARCH), the same build also makes the window SignPadTest.exe, its program
-# folder and installer, and tests them: under wine for 64-bit, by their
-# contents for 32-bit (this machine cannot run 32-bit programs).
+# Windows builds, here: installs MinGW-w64, wine and NSIS when missing (and
+# wine32 where the kernel runs 32-bit programs), builds the link, the
+# stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe and the link's tests
+# for 64-bit and 32-bit Windows, checks the 32-bit DLLs' exports, runs the
+# tests under wine with the Korean ANSI code page (949), and lets the doctor
+# find a zelkpos.dll of the other architecture and a DLL's missing needs.
+# Where Qt for Windows is in its cache (scripts/qt-windows.sh ARCH), the
+# same build also makes the window SignPadTest.exe, its program folder and
+# installer, and tests them under wine. A 32-bit build this machine cannot
+# run is tested by its contents instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,18 +65,21 @@ fi
 
 trees=()
 for arch in x86_64 i686; do
+  # Whether the 32-bit tests run under wine is the machine's, found above.
+  machine=()
+  [ "$arch" = i686 ] && machine=(-DSIGNPAD_WINE32="$run_win32")
   if qt=$(bash scripts/qt-windows.sh --prefix "$arch"); then
     tree=build-win-$arch-qt
     # Qt's own toolchain file finds its Windows build and chains to ours.
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   else
     echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
     echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 40 minutes on two cores)." >&2
     tree=build-win-$arch
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON >/dev/null
+        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   fi
   cmake --build "$tree" -j"$(nproc)"
   trees+=("$tree")
@@ -91,4 +95,4 @@ LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 for tree in "${trees[@]}"; do
   (cd "$tree" && ctest --output-on-failure)
 done
-bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}"
+bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}" "$run_win32"
