@@ -121,8 +121,12 @@ void CheckCodepage(Diagnosis &d) {
     } else {
         d.add(kCodepage, Verdict::Pass, "코드페이지 949 변환 가능 (똠 -> 8C 63)");
     }
-    // The library names the bitmap in the system's ANSI code page: only
-    // under 949 is that the name the window opens.
+}
+
+// Stage 4 on Windows: the library takes the directory and names the bitmap
+// in the system's ANSI code page; only under 949 is that the name the window
+// opens.
+void CheckAnsiCodePage(Diagnosis &d) {
     const std::optional<unsigned> ansi = AnsiCodePage();
     if (!ansi) return;
     const std::string line = "시스템 ANSI 코드페이지 " + std::to_string(*ansi);
@@ -249,6 +253,7 @@ Diagnosis Diagnose(const Options &options) {
     }
 
     CheckCodepage(d);
+    CheckAnsiCodePage(d);
     CheckSignDir(d);
     CheckPorts(d, options.port);
 
