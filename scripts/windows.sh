@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Windows builds, here: installs MinGW-w64, wine and NSIS when missing,
-# builds the link, the stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe
-# and the link's tests for 64-bit and 32-bit Windows, checks the 32-bit DLL's
-# exports, runs the 64-bit tests under wine with the Korean ANSI code page
-# (949), and lets the 64-bit doctor find a 32-bit zelkpos.dll and a DLL's
-# missing needs. Where Qt for Windows is in its cache (scripts/qt-windows.sh
-# ARCH), the same build also makes the window SignPadTest.exe, its program
-# folder and installer, and tests them: under wine for 64-bit, by their
-# contents for 32-bit (this machine cannot run 32-bit programs).
+# Windows builds, here: installs MinGW-w64, wine and NSIS when missing (and
+# wine32 where the kernel runs 32-bit programs), builds the link, the
+# stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe and the link's tests
+# for 64-bit and 32-bit Windows, checks the 32-bit DLLs' exports, runs the
+# tests under wine with the Korean ANSI code page (949), and lets the doctor
+# find a zelkpos.dll of the other architecture and a DLL's missing needs.
+# Where Qt for Windows is in its cache (scripts/qt-windows.sh ARCH), the
+# same build also makes the window SignPadTest.exe, its program folder and
+# installer, and tests them under wine. A 32-bit build this machine cannot
+# run is tested by its contents instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,38 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# 32-bit Windows programs need wine32, and wine32 needs a kernel that runs
+# 32-bit programs: where it cannot, installing wine32 would replace the wine
+# loader with one that cannot start and break 64-bit wine too. So a tiny
+# static i386 program (ELF header, one program header, exit(42)) is run
+# first, and wine32 is installed only when it runs.
+runs_32bit() {
+  local probe status
+  probe=$(mktemp)
+  printf '%b' \
+    '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+    '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' \
+    '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00' \
+    '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08' \
+    '\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00' \
+    '\x31\xdb\xb3\x2a\x31\xc0\x40\xcd\x80' > "$probe"
+  chmod +x "$probe"
+  "$probe" 2>/dev/null
+  status=$?
+  rm -f "$probe"
+  [ "$status" = 42 ]
+}
+run_win32=OFF
+if runs_32bit; then
+  run_win32=ON
+  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "ok installed"; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends wine32:i386
+  fi
+else
+  echo "windows: this kernel runs no 32-bit programs: the 32-bit build is checked by its contents, not run." >&2
+fi
 # Wine takes the ANSI code page from the locale, which must exist.
 if ! locale -a | grep -qi '^ko_KR.utf-\?8$'; then
   $sudo sed -i 's/^# *\(ko_KR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
@@ -32,18 +65,21 @@ fi
 
 trees=()
 for arch in x86_64 i686; do
+  # Whether the 32-bit tests run under wine is the machine's, found above.
+  machine=()
+  [ "$arch" = i686 ] && machine=(-DSIGNPAD_WINE32="$run_win32")
   if qt=$(bash scripts/qt-windows.sh --prefix "$arch"); then
     tree=build-win-$arch-qt
     # Qt's own toolchain file finds its Windows build and chains to ours.
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   else
     echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
     echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 40 minutes on two cores)." >&2
     tree=build-win-$arch
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON >/dev/null
+        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   fi
   cmake --build "$tree" -j"$(nproc)"
   trees+=("$tree")
@@ -59,6 +95,6 @@ LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 for tree in "${trees[@]}"; do
   (cd "$tree" && ctest --output-on-failure)
 done
-bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}"
+bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}" "$run_win32"
 # Each installer's size and its folder's, against the goals.
 bash scripts/windows-sizes.sh "${trees[@]}"

@@ -2,43 +2,78 @@
 # signpad-doctor for Windows under wine: the 64-bit doctor with the 64-bit
 # stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
 # programs could not start; the doctor names the file and its architecture),
-# and with a zelkpos.dll that needs a DLL which is nowhere.
-# usage: doctor_wine_test.sh WIN64_BUILD WIN32_BUILD   (WINEPREFIX set up by scripts/windows.sh)
+# and with a zelkpos.dll that needs a DLL which is nowhere; the system's
+# ANSI code page other than 949 (wine takes it from the locale). With RUN32
+# ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
+# beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
+# in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
+# usage: doctor_wine_test.sh WIN64_BUILD WIN32_BUILD [RUN32]   (WINEPREFIX set up by scripts/windows.sh)
 set -u
 win64=$1/bin
 win32=$2/bin
+run32=${3:-OFF}
 needs_missing=$1/needsmissing/zelkpos.dll
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+system32=$WINEPREFIX/drive_c/windows/system32
+syswow64=$WINEPREFIX/drive_c/windows/syswow64
+trap 'rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll"' EXIT
 
-# Built beside Qt, the doctor uses the MinGW runtime DLLs its folder ships;
-# alone here, it finds them where the cross-compiler keeps them.
-runtime=
-for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-  dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")
-  runtime+="${runtime:+;}Z:${dir//\//\\}"
-done
-run() { # DIR ARGS...: the doctor in DIR, run from DIR; output without CR
+run() { # DIR ARGS...: the doctor in DIR, run from DIR, with code page 949 unless LOCALE says; output without CR
   local dir=$1; shift
-  (cd "$dir" && WINEPATH="$runtime" LC_ALL=ko_KR.UTF-8 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
-mkdir "$work/64" "$work/32" "$work/missing"
-cp "$win64/signpad-doctor.exe" "$needs_missing" "$work/missing/"
-cp "$win64/signpad-doctor.exe" "$win64/zelkpos.dll" "$work/64/"
-cp "$win64/signpad-doctor.exe" "$win32/zelkpos.dll" "$work/32/"
+# The doctor as its installed folder has it: with the MinGW runtime DLLs it
+# imports (a build beside Qt links the shared runtime), found where the
+# cross-compiler keeps them.
+place_doctor() { # BIN DIR
+  local bin=$1 dir=$2 triple file dll
+  mkdir -p "$dir"
+  cp "$bin/signpad-doctor.exe" "$dir/"
+  case "$(objdump -f "$bin/signpad-doctor.exe")" in
+    *pei-i386*) triple=i686-w64-mingw32 ;;
+    *) triple=x86_64-w64-mingw32 ;;
+  esac
+  local queue=("$dir/signpad-doctor.exe")
+  while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}; queue=("${queue[@]:1}")
+    for dll in $(objdump -p "$file" | sed -n 's/^\tDLL Name: \(lib.*\.dll\)$/\1/p'); do
+      [ -f "$dir/$dll" ] && continue
+      cp "$("$triple-g++-posix" -print-file-name="$dll")" "$dir/"
+      queue+=("$dir/$dll")
+    done
+  done
+}
+
+place_doctor "$win64" "$work/64"
+place_doctor "$win64" "$work/32"
+place_doctor "$win64" "$work/missing"
+cp "$needs_missing" "$work/missing/"
+cp "$win64/zelkpos.dll" "$work/64/"
+cp "$win32/zelkpos.dll" "$work/32/"
 
 out=$(run "$work/64" --init); rc=$?
 expect "64-bit stand-in: every check holds, the initialisation too" \
   "$([ $rc = 0 ] && grep -q '^\[1\] 통과  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x64 DLL - 프로그램과 맞음' <<<"$out" &&
-     grep -qx '\[3\] 정보  이 프로젝트의 대역(stand-in) 라이브러리입니다' <<<"$out" && grep -qx '\[7\] 통과  초기화 성공 (결과 0)' <<<"$out"; echo $?)"
+     grep -qx '\[3\] 정보  이 프로젝트의 대역(stand-in) 라이브러리입니다' <<<"$out" && grep -qx '\[7\] 통과  초기화 성공 (결과 0)' <<<"$out" &&
+     grep -qx '\[4\] 통과  시스템 ANSI 코드페이지 949' <<<"$out"; echo $?)"
+
+# An English Windows (1252), and Windows' UTF-8 option (65001).
+out=$(LOCALE=C.UTF-8 run "$work/64"); rc=$?
+expect "ANSI code page 1252: stage 4 fails and says to make Korean the language for non-Unicode programs" \
+  "$([ $rc = 4 ] && grep -q '^\[4\] 실패  시스템 ANSI 코드페이지 1252: 949여야 합니다\..* 유니코드를 지원하지 않는 프로그램용 언어(Language for non-Unicode programs)를 한국어(대한민국)로 바꾼 뒤' <<<"$out" &&
+     ! grep -q 'UTF-8 사용' <<<"$out" && grep -q '^\[4\] 통과  코드페이지 949 변환 가능' <<<"$out"; echo $?)"
+out=$(LOCALE=hi_IN.UTF-8 run "$work/64"); rc=$?
+expect "ANSI code page 65001: stage 4 fails and says to turn the UTF-8 option off" \
+  "$([ $rc = 4 ] && grep -q '^\[4\] 실패  시스템 ANSI 코드페이지 65001: 949여야 합니다\..*Unicode UTF-8 사용.*을 끄고 유니코드를 지원하지 않는 프로그램용 언어' <<<"$out"; echo $?)"
 
 out=$(run "$work/32"); rc=$?
 expect "32-bit zelkpos.dll beside the 64-bit programs: stage 1 names it" \
   "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x86 DLL - 프로그램(PE x64)이 쓸 수 없어' <<<"$out"; echo $?)"
-expect "32-bit zelkpos.dll: the loader's own error" "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*(193)$' <<<"$out"; echo $?)"
+expect "32-bit zelkpos.dll: the loader's own error, naming the file where the system's text has %1" \
+  "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
 expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
@@ -47,5 +82,38 @@ out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \
   "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*(126)$' <<<"$out" &&
      grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out"; echo $?)"
+
+if [ "$run32" = ON ]; then
+  for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done
+  cp "$win32/zelkpos.dll" "$work/32-own/"
+  cp "$win64/zelkpos.dll" "$work/32-on-64/"
+
+  out=$(run "$work/32-own" --init); rc=$?
+  expect "32-bit doctor beside the 32-bit stand-in: every check holds, SysWOW64 is named as the system folder searched" \
+    "$([ $rc = 0 ] && grep -q '^\[1\] 통과  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x86 DLL - 프로그램과 맞음' <<<"$out" &&
+       grep -qix '\[1\] 정보  찾는 곳 시스템 폴더(32비트 프로그램의 system32) C:\\windows\\syswow64: zelkpos.dll 없음' <<<"$out" &&
+       ! grep -qi '찾는 곳 .* C:\\windows\\system32' <<<"$out" && grep -qx '\[7\] 통과  초기화 성공 (결과 0)' <<<"$out"; echo $?)"
+
+  out=$(run "$work/32-on-64"); rc=$?
+  expect "64-bit zelkpos.dll beside the 32-bit programs: stage 1 names the mismatch, stage 2 the file" \
+    "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x64 DLL - 프로그램(PE x86)이 쓸 수 없어' <<<"$out" &&
+       grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
+
+  # The 64-bit Explorer's System32: 32-bit programs see another folder by that name.
+  cp "$win32/zelkpos.dll" "$system32/"
+  out=$(run "$work/32-alone"); rc=$?
+  expect "32-bit zelkpos.dll in the 64-bit System32: never searched, and where it goes instead" \
+    "$([ $rc = 1 ] && grep -qi '^\[1\] 실패  64비트 시스템 폴더 C:\\windows\\System32\\zelkpos.dll: PE x86 DLL - 32비트 프로그램은 이 폴더를 찾지 않습니다 .*: 32비트 zelkpos.dll은(는) 프로그램 폴더나 C:\\windows\\syswow64에 두십시오$' <<<"$out"; echo $?)"
+  mv "$system32/zelkpos.dll" "$syswow64/"
+  out=$(run "$work/32-alone"); rc=$?
+  expect "... moved to SysWOW64 it is found and loaded there" \
+    "$([ $rc = 0 ] && grep -qi '^\[1\] 통과  찾는 곳 시스템 폴더(32비트 프로그램의 system32) C:\\windows\\syswow64\\zelkpos.dll: PE x86 DLL - 프로그램과 맞음' <<<"$out" &&
+       grep -qix '\[2\] 통과  불러옴: C:\\windows\\syswow64\\zelkpos.dll' <<<"$out" && ! grep -q '64비트 시스템 폴더' <<<"$out"; echo $?)"
+  rm -f "$syswow64/zelkpos.dll"
+
+  out=$(LOCALE=C.UTF-8 run "$work/32-own"); rc=$?
+  expect "32-bit doctor under ANSI code page 1252: stage 4 fails" \
+    "$([ $rc = 4 ] && grep -q '^\[4\] 실패  시스템 ANSI 코드페이지 1252: 949여야 합니다' <<<"$out"; echo $?)"
+fi
 
 report

@@ -41,6 +41,39 @@ std::vector<unsigned char> ReadDll(const std::string &path) {
     return data;
 }
 
+// The system's error text with the file's name where the text has its
+// insert (%1): "Bad EXE format for %1." names the file it means.
+std::string WithFileName(std::string text, const std::string &file) {
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at)) {
+        if (at + 2 < text.size() && text[at + 2] >= '0' && text[at + 2] <= '9') { // %10 and on are other inserts
+            at += 2;
+            continue;
+        }
+        text.replace(at, 2, file);
+        at += file.size();
+    }
+    return text;
+}
+
+bool RunsUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// A 32-bit program on 64-bit Windows calls SysWOW64 "system32" and finds
+// its DLLs there: a path in or under system32 as the folder really meant.
+std::wstring AsSearched(const std::wstring &path) {
+    if (!RunsUnderWow64()) return path;
+    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
+    const std::wstring wow64 = SystemString([](wchar_t *b, UINT n) { return GetSystemWow64DirectoryW(b, n); });
+    if (system.empty() || wow64.empty() || path.size() < system.size() ||
+        (path.size() > system.size() && path[system.size()] != L'\\') ||
+        CompareStringOrdinal(path.data(), static_cast<int>(system.size()), system.data(),
+                             static_cast<int>(system.size()), TRUE) != CSTR_EQUAL)
+        return path;
+    return wow64 + path.substr(system.size());
+}
+
 } // namespace
 
 std::vector<std::string> MissingDependencies(const std::string &path) {
@@ -71,9 +104,10 @@ std::vector<SearchPlace> LibrarySearchOrder() {
     // current folder, then PATH.
     std::vector<SearchPlace> order;
     order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))), {}, false});
-    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
     const std::wstring windows = SystemString([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
-    order.push_back({"시스템 폴더", Narrow(CP_UTF8, system), {}, false});
+    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
+    order.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더",
+                     Narrow(CP_UTF8, AsSearched(system)), {}, false});
     order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
     order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows), {}, false});
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
@@ -87,7 +121,7 @@ std::vector<SearchPlace> LibrarySearchOrder() {
         std::wstringstream in(path);
         std::wstring dir;
         while (std::getline(in, dir, L';'))
-            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, dir), {}, false});
+            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, AsSearched(dir)), {}, false});
     }
     return order;
 }
@@ -107,7 +141,7 @@ bool DynamicLibrary::load(const char *fileName, std::string &error) {
     const DWORD code = GetLastError();
     SetErrorMode(previous);
     if (handle_ == nullptr) {
-        error = signpad::SystemErrorText(code) + " (" + std::to_string(code) + ")";
+        error = WithFileName(signpad::SystemErrorText(code), fileName) + " (" + std::to_string(code) + ")";
         return false;
     }
     return true;
@@ -119,7 +153,8 @@ void *DynamicLibrary::symbol(const char *name) const {
 }
 
 std::string DynamicLibrary::file() const {
-    return handle_ != nullptr ? Narrow(CP_UTF8, signpad::ModuleFileName(static_cast<HMODULE>(handle_))) : std::string();
+    return handle_ != nullptr ? Narrow(CP_UTF8, AsSearched(signpad::ModuleFileName(static_cast<HMODULE>(handle_))))
+                              : std::string();
 }
 
 } // namespace doctor

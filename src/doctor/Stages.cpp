@@ -1,5 +1,6 @@
 #include "Stages.h"
 
+#include "AnsiCodePage.h"
 #include "BinaryFormat.h"
 #include "Codepage.h"
 #include "FileSystem.h"
@@ -11,6 +12,7 @@
 #include "PosRecords.h"
 #include "SerialPorts.h"
 #include "USignPad.h"
+#include "Unsearched.h"
 
 #include <algorithm>
 #include <functional>
@@ -92,6 +94,14 @@ void CheckCandidates(Diagnosis &d) {
     }
     if (d.candidates.empty())
         d.add(kSearch, Verdict::Fail, std::string(LibraryFileName()) + "을(를) 찾는 곳 어디에도 없습니다");
+    // A library put where the loader never looks: the reason it is not found.
+    for (const UnsearchedPlace &place : UnsearchedPlaces(LibraryFileName())) {
+        if (!Exists(place.file)) continue;
+        BinaryFormat format;
+        const std::string what = ReadBinaryFormat(place.file, format, why) ? format.text : why;
+        d.add(kSearch, found ? Verdict::Info : Verdict::Fail,
+              place.place + " " + place.dir + signpad::kPathSeparator + LibraryFileName() + ": " + what + " - " + place.advice);
+    }
 }
 
 struct EntryPoint {
@@ -154,6 +164,27 @@ void CheckCodepage(Diagnosis &d) {
     } else {
         d.add(kCodepage, Verdict::Pass, "코드페이지 949 변환 가능 (똠 -> 8C 63)");
     }
+}
+
+// Stage 4 on Windows: the library takes the directory and names the bitmap
+// in the system's ANSI code page; only under 949 is that the name the window
+// opens.
+void CheckAnsiCodePage(Diagnosis &d) {
+    const std::optional<unsigned> ansi = AnsiCodePage();
+    if (!ansi) return;
+    const std::string line = "시스템 ANSI 코드페이지 " + std::to_string(*ansi);
+    if (*ansi == 949) {
+        d.add(kCodepage, Verdict::Pass, line);
+        return;
+    }
+    d.add(kCodepage, Verdict::Fail,
+          line + ": 949여야 합니다. 라이브러리가 서명 디렉터리와 서명이미지.bmp의 이름을 이 코드페이지로 "
+                 "다루어 창이 그림을 찾지 못합니다. 제어판 > 국가 또는 지역 > 관리자 옵션에서 " +
+              (*ansi == 65001 ? std::string("시스템 로캘 변경의 'Beta: 세계 언어 지원을 위해 Unicode UTF-8 사용'"
+                                            "(Use Unicode UTF-8 for worldwide language support)을 끄고 ")
+                              : std::string()) +
+              "유니코드를 지원하지 않는 프로그램용 언어(Language for non-Unicode programs)를 한국어(대한민국)로 "
+              "바꾼 뒤 다시 시작하십시오");
 }
 
 // Stage 5: the directory the link makes before a signature, and a probe
@@ -295,6 +326,7 @@ Diagnosis Diagnose(const Options &options) {
     const ExportedNames exported = CheckEntryPoints(d, trial, names);
 
     CheckCodepage(d);
+    CheckAnsiCodePage(d);
     CheckSignDir(d);
     CheckPorts(d, options.port);
 
