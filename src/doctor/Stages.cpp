@@ -94,7 +94,10 @@ void CheckCandidates(Diagnosis &d) {
     }
     if (d.candidates.empty())
         d.add(kSearch, Verdict::Fail, std::string(LibraryFileName()) + "을(를) 찾는 곳 어디에도 없습니다");
-    // A library put where the loader never looks: the reason it is not found.
+    // A library put where the loader never looks: the reason it is not found
+    // when no usable one was.
+    const bool found = std::any_of(d.candidates.begin(), d.candidates.end(),
+                                   [](const Candidate &c) { return c.used && c.cutShort.empty(); });
     for (const UnsearchedPlace &place : UnsearchedPlaces(LibraryFileName())) {
         if (!Exists(place.file)) continue;
         BinaryFormat format;
