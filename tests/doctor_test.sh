@@ -255,6 +255,21 @@ for args in "--bogus" "1 2" "-5" "--json=x" "--init -"; do
   err=$("$doctor" $args 2>&1 >/dev/null); rc=$?
   expect "usage error for '$args'" "$([ $rc = 64 ] && [[ "$err" == *"사용법"* ]]; echo $?)"
 done
+# With --json a usage error is one object on standard output, nothing checked.
+is_usage_json() { # OUT: one line, status 64, a message, nothing checked
+  python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (list(o)[0]=="formatVersion" and o["status"]==64 and o["message"] and o["checks"]==[] and o["library"] is None))' "$1" &&
+    [ "$(wc -l <<<"$1")" = 1 ]
+}
+for args in "--json --bogus" "--json 1 2" "--json -5" "--init --json -" "--json --port 3"; do
+  # shellcheck disable=SC2086
+  out=$("$doctor" $args 2>"$work/err"); rc=$?
+  expect "--json usage error for '$args': one object, status 64, nothing on standard error" \
+    "$([ $rc = 64 ] && is_usage_json "$out" && [ ! -s "$work/err" ]; echo $?)"
+done
+out=$(LC_ALL=ko_KR.EUC-KR "$doctor" --json "$(printf '\xff\xfe')" 2>"$work/err"); rc=$?
+expect "--json with bytes that are not EUC-KR: one object, status 64" "$([ $rc = 64 ] && is_usage_json "$out"; echo $?)"
+out=$("$doctor" -- --json 2>&1); rc=$?
+expect "'-- --json' is a port, not the option" "$([ $rc = 0 ] && [[ "$out" != "{"* ]]; echo $?)"
 # A report that is lost is not a failed stage.
 for args in "" "--json" "--help"; do
   # shellcheck disable=SC2086

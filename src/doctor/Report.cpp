@@ -36,8 +36,17 @@ std::string DiagnosisText(const Diagnosis &d) {
     return text;
 }
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dumped(const Json &json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace
+
 std::string DiagnosisJson(const Diagnosis &d) {
-    using Json = nlohmann::ordered_json;
     Json json;
     json["formatVersion"] = kDiagnosisJsonVersion;
     json["status"] = d.status();
@@ -55,7 +64,23 @@ std::string DiagnosisJson(const Diagnosis &d) {
     json["port"] = d.port;
     json["ports"] = d.ports;
     json["initResult"] = d.initResult ? Json(*d.initResult) : Json(nullptr);
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    json["message"] = nullptr;
+    return Dumped(json);
+}
+
+std::string UsageErrorJson(int status, const std::string &message) {
+    Json json;
+    json["formatVersion"] = kDiagnosisJsonVersion;
+    json["status"] = status;
+    json["checks"] = Json::array();
+    json["candidates"] = Json::array();
+    json["library"] = nullptr;
+    json["standIn"] = nullptr;
+    json["port"] = nullptr;
+    json["ports"] = Json::array();
+    json["initResult"] = nullptr;
+    json["message"] = message;
+    return Dumped(json);
 }
 
 } // namespace doctor

@@ -17,4 +17,8 @@ constexpr int kDiagnosisJsonVersion = 1;
 // One JSON object (UTF-8) with the status, every check and what was found.
 std::string DiagnosisJson(const Diagnosis &d);
 
+// The same object for a usage error: status 64, nothing checked, the reason
+// as "message" (null in a diagnosis).
+std::string UsageErrorJson(int status, const std::string &message);
+
 } // namespace doctor

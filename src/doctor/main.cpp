@@ -28,6 +28,27 @@ const char kUsageText[] =
     "  --json  결과를 JSON 객체 하나로\n"
     "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류, 74 출력하지 못함\n";
 
+// Whether the caller asked for JSON, read before the arguments are parsed so
+// that a usage error is an object too: "--json" before any "--".
+bool AskedForJson(const std::vector<std::string> &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--") return false;
+        if (arg == "--json") return true;
+    }
+    return false;
+}
+
+// A usage error: with --json the object on standard output (scripts parse
+// every outcome), else the reason and the usage on standard error.
+int UsageError(std::FILE *report, bool json, const std::string &reason) {
+    if (json) {
+        if (!WriteAll(report, doctor::UsageErrorJson(kUsage, reason))) ReportLostOutput("signpad-doctor", errno);
+    } else {
+        WriteAll(stderr, ForConsole("signpad-doctor: " + reason + "\n" + kUsageText));
+    }
+    return kUsage;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -35,9 +56,11 @@ int main(int argc, char **argv) {
     std::FILE *const report = KeepOutputForReport();
     std::vector<std::string> args;
     if (!ConsoleArguments(argc, argv, args)) {
-        WriteAll(stderr, ForConsole(std::string("signpad-doctor: 인자를 변환할 수 없습니다\n") + kUsageText));
-        return kUsage;
+        // The bytes as given: "--json" and "--" are ASCII in any character set.
+        return UsageError(report, AskedForJson(std::vector<std::string>(argv + 1, argv + argc)),
+                          "인자를 변환할 수 없습니다");
     }
+    const bool askedForJson = AskedForJson(args);
     doctor::Options options;
     bool json = false;
     CLI::App app("signpad-doctor", "signpad-doctor");
@@ -52,16 +75,14 @@ int main(int argc, char **argv) {
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
-        WriteAll(stderr, ForConsole("signpad-doctor: " + std::string(e.what()) + "\n" + kUsageText));
-        return kUsage;
+        return UsageError(report, askedForJson, e.what());
     }
     // As for signpad: before "--" a value never begins with '-' (CLI11 would
     // take "-5" for one).
     for (const std::string &arg : args) {
         if (arg == "--") break;
         if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) {
-            WriteAll(stderr, ForConsole("signpad-doctor: '" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다\n" + kUsageText));
-            return kUsage;
+            return UsageError(report, askedForJson, "'" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다");
         }
     }
 
