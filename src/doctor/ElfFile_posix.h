@@ -1,5 +1,6 @@
-// An ELF file on disk for the readers of ElfImage.h: bounded reads at an
-// offset of a regular file, never of a device or a pipe.
+// A file on disk for the doctor's readers (ElfImage.h, a binary's first
+// bytes): bounded reads at an offset of a regular file, never of a device or
+// a pipe, opened without blocking. Every read of a library file goes here.
 #pragma once
 
 #include "ElfImage.h"

@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "ElfFile_posix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,25 +45,8 @@ void RemoveEmptyDirectory(const std::string &dir) {
 
 bool ReadStart(const std::string &path, unsigned char *data, std::size_t size, std::size_t &got, std::string &why) {
     got = 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        why = S_ISDIR(st.st_mode) ? "디렉터리입니다" : "보통 파일이 아닙니다";
-        return false;
-    }
-    while (got < size) {
-        const ssize_t n = read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    return true;
+    int error = 0;
+    return WithElfFile(path, [&](const ReadAt &read, uint64_t) { got = read(0, data, size); }, why, error);
 }
 
 } // namespace doctor
