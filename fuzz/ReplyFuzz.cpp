@@ -27,12 +27,22 @@ bool IsUtf8(const std::string &s) {
     return true;
 }
 
+char workDir[] = "/tmp/signpad-fuzz-XXXXXX";
+
+// The run's directory and the empty signature directory made in it go when
+// the fuzzer ends its run (it leaves through exit()).
+void RemoveWorkDir() {
+    const std::string dir = workDir;
+    rmdir((dir + "/SignData").c_str());
+    rmdir(dir.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // The request makes its signature directory in the current one.
-    char dir[] = "/tmp/signpad-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0) std::abort();
+    std::atexit(RemoveWorkDir);
     signpad::SetMessageBox([](const std::string &) { std::abort(); }); // every reply here is a success
     return 0;
 }
