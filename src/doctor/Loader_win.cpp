@@ -1,6 +1,7 @@
 #include "Loader.h"
 
 #include "PeImports.h"
+#include "SystemFolders_win.h"
 #include "WideText.h"
 
 #include <sstream>
@@ -13,14 +14,6 @@ using signpad::Narrow;
 std::wstring Folder(const std::wstring &file) {
     const std::size_t slash = file.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
-}
-
-template <typename Get>
-std::wstring SystemString(Get get) {
-    std::wstring text(MAX_PATH, L'\0');
-    const UINT n = get(text.data(), static_cast<UINT>(text.size()));
-    text.resize(n < text.size() ? n : 0);
-    return text;
 }
 
 // A DLL's bytes, up to a size no pad library comes near.
@@ -55,17 +48,12 @@ std::string WithFileName(std::string text, const std::string &file) {
     return text;
 }
 
-bool RunsUnderWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
 // A 32-bit program on 64-bit Windows calls SysWOW64 "system32" and finds
 // its DLLs there: a path in or under system32 as the folder really meant.
 std::wstring AsSearched(const std::wstring &path) {
     if (!RunsUnderWow64()) return path;
-    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
-    const std::wstring wow64 = SystemString([](wchar_t *b, UINT n) { return GetSystemWow64DirectoryW(b, n); });
+    const std::wstring system = SystemFolder();
+    const std::wstring wow64 = Wow64Folder();
     if (system.empty() || wow64.empty() || path.size() < system.size() ||
         (path.size() > system.size() && path[system.size()] != L'\\') ||
         CompareStringOrdinal(path.data(), static_cast<int>(system.size()), system.data(),
@@ -104,8 +92,8 @@ std::vector<SearchPlace> LibrarySearchOrder() {
     // current folder, then PATH.
     std::vector<SearchPlace> order;
     order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))), {}, false});
-    const std::wstring windows = SystemString([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
-    const std::wstring system = SystemString([](wchar_t *b, UINT n) { return GetSystemDirectoryW(b, n); });
+    const std::wstring windows = WindowsFolder();
+    const std::wstring system = SystemFolder();
     order.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더",
                      Narrow(CP_UTF8, AsSearched(system)), {}, false});
     order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
