@@ -80,20 +80,10 @@ stop_app() {
 click_sign_request() { xdotool mousemove $((WX + 581)) $((WY + 64)) click 1; }
 
 # The message box (its caption is the program's name): sets BOX_X, BOX_Y,
-# BOX_WIDTH, BOX_HEIGHT.
+# BOX_WIDTH, BOX_HEIGHT, once it has had time to paint.
 wait_for_box() {
-    local id geometry
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^SignPadTest$' 2>/dev/null | head -n 1)
-        if [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id"); then
-            eval "$(echo "$geometry" | sed 's/^/BOX_/')"
-            sleep 0.3
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "screenshots: no message box appeared" >&2
-    exit 1
+    wait_for_window '^SignPadTest$' BOX_ || { echo "screenshots: no message box appeared" >&2; exit 1; }
+    sleep 0.3
 }
 # The window and its box together, as the cashier sees them.
 shot_with_box() {

@@ -24,13 +24,14 @@ stop_xvfb() {
 }
 
 # Waits (up to 10 s) for a window with this title; sets X, Y, WIDTH and
-# HEIGHT to its geometry. Fails when it does not appear.
+# HEIGHT to its geometry (each name after PREFIX, when one is given: BOX_
+# gives BOX_X ...). Fails when it does not appear.
 wait_for_window() {
-    local title=$1 id geometry
+    local title=$1 prefix=${2:-} id geometry
     for _ in $(seq 200); do
         id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
         if [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id"); then
-            eval "$geometry"
+            eval "$(sed "s/^/$prefix/" <<<"$geometry")"
             return 0
         fi
         sleep 0.05

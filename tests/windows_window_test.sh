@@ -53,18 +53,7 @@ stop_app() {
 click_sign_request() { xdotool mousemove $((X + 581)) $((Y + 64)) click 1; }
 
 # A message box (caption "SignPadTest") appears: sets BOX_HEIGHT.
-wait_for_box() {
-    local id geometry
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^SignPadTest$' 2>/dev/null | head -n 1)
-        if [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id"); then
-            eval "$(echo "$geometry" | sed 's/^/BOX_/')"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+wait_for_box() { wait_for_window '^SignPadTest$' BOX_; }
 
 # 1. The stand-in signs by itself.
 run_app "$work/app" || give_up "the window appears under wine"
