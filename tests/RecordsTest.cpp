@@ -147,4 +147,19 @@ TEST(Codepage, DecodesReplyTextAndReplacesWhatDoesNotDecode) {
     for (const auto &c : cases) EXPECT_EQ(signpad::Cp949ToUtf8(c.cp949.data(), c.cp949.size()), c.utf8) << ToHex(c.cp949);
 }
 
+// glibc consumes the pair A2 E8 before refusing it: the text on either side
+// still decodes, and nothing is read past the area.
+TEST(Codepage, ARefusedPairTheConverterConsumedKeepsTheRest) {
+    const std::string cases[] = {"\xA2\xE8", "a\xA2\xE8", "\xA2\xE8 ok", "ab\xA2\xE8\xA2\xE8 ok"};
+    for (const auto &cp949 : cases) {
+        const std::string utf8 = signpad::Cp949ToUtf8(cp949.data(), cp949.size());
+        const std::string head = cp949.substr(0, cp949.find('\xA2'));
+        const std::string tail = cp949.substr(cp949.rfind('\xE8') + 1);
+        EXPECT_EQ(utf8.substr(0, head.size()), head) << ToHex(cp949);
+        ASSERT_GE(utf8.size(), head.size() + 3 + tail.size()) << ToHex(cp949);
+        EXPECT_EQ(utf8.substr(head.size(), 3), "\xEF\xBF\xBD") << ToHex(cp949);
+        EXPECT_EQ(utf8.substr(utf8.size() - tail.size()), tail) << ToHex(cp949);
+    }
+}
+
 } // namespace

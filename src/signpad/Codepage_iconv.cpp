@@ -18,6 +18,7 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
 
     // Converts as much of [in, in + left) as it can, appending to out.
     // Returns 0 when all was converted, otherwise the errno that stopped it.
@@ -60,17 +61,31 @@ std::string Cp949ToUtf8(const char *data, std::size_t size) {
     Converter conv("UTF-8", "CP949");
     std::string out;
     if (!conv.ok()) return out;
-    const char *in = data;
-    std::size_t left = size;
-    while (left > 0) {
-        const int err = conv.run(in, left, out);
-        if (err == 0) break;
-        out += kReplacement;
-        // EILSEQ: skip the one byte that does not start a character;
-        // EINVAL: the area ends inside a character.
-        const std::size_t skip = err == EINVAL ? left : 1;
-        in += skip;
-        left -= skip;
+    // One character at a time, offered as one byte and then as two: glibc
+    // consumes some refused pairs (A2 E8) before it reports them, so where it
+    // stopped says nothing about which bytes it refused.
+    std::size_t pos = 0;
+    while (pos < size) {
+        std::size_t taken = 0;
+        for (std::size_t n = 1; n <= 2 && pos + n <= size; ++n) {
+            const char *in = data + pos;
+            std::size_t left = n;
+            const int err = conv.run(in, left, out);
+            if (err == 0) {
+                taken = n;
+                break;
+            }
+            conv.reset();
+            if (err == EINVAL && n == 1) continue; // a lead byte: offer its trail byte too
+            out += kReplacement;
+            taken = left == 0 ? n : 1; // a refused pair goes whole; otherwise the byte that does not start a character
+            break;
+        }
+        if (taken == 0) { // the area ends inside a character
+            out += kReplacement;
+            break;
+        }
+        pos += taken;
     }
     return out;
 }
