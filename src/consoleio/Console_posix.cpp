@@ -38,6 +38,7 @@ bool Convert(const char *to, const char *from, const std::string &in, std::strin
             break;
         }
         out += replacement;
+        if (left == 0) break; // some glibc converters consume what they then refuse
         // Skip one whole UTF-8 character (the direction replacements are used in).
         std::size_t skip = 1;
         while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;

@@ -55,6 +55,24 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("/tmp/SignData")));
     }
 
+    // Bytes that do not decode show as U+FFFD and the rest of the field still
+    // shows; glibc consumes the pair A2 E8 before refusing it.
+    void undecodableBytesShowAsReplacements() {
+        const struct {
+            QByteArray hex;
+            QString amount;
+        } cases[] = {
+            {"A2E8", QStringLiteral("\uFFFD")},
+            {"31A2E8", QStringLiteral("1\uFFFD")},
+            {"FF3130", QStringLiteral("\uFFFD10")},
+            {"3130BC", QStringLiteral("10\uFFFD")},
+        };
+        for (const auto &c : cases) {
+            const PadRecord record = ParsePadRecord(c.hex + "1C1CFF");
+            QCOMPARE(record.amount, c.amount);
+        }
+    }
+
     void inkIsReportedWhereItWasDrawn() {
         VirtualPad pad(Settings());
         pad.show();

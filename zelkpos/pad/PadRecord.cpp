@@ -22,6 +22,7 @@ QString FromCp949(const QByteArray &bytes) {
         out.append(buffer, static_cast<std::size_t>(dst - buffer));
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
             out += "\xEF\xBF\xBD";
+            if (left == 0) break; // glibc consumes the pair A2 E8 before refusing it
             ++in;
             --left;
         }
