@@ -8,7 +8,7 @@
 #   bash scripts/qt-windows.sh ARCH            build if missing, print the prefix
 #   bash scripts/qt-windows.sh --prefix ARCH   print the prefix; status 1 if not built
 #
-# Takes the better part of an hour per architecture on two cores.
+# Takes about a quarter of an hour per architecture on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,12 +23,23 @@ triple=$arch-w64-mingw32
 
 # The smallest Qt the window and its tests need: Core, Gui, Widgets, Test,
 # the Windows platform and style plugins, images through Qt's own readers.
-options=(-xplatform win32-g++ -qt-host-path /usr -release -shared
+# Optimised for size, and without the widgets, documents and data the window
+# never shows: what the installer ships is mostly these DLLs. (Table views
+# stay: the Windows style draws with them.)
+options=(-xplatform win32-g++ -qt-host-path /usr -release -shared -optimize-size
   -nomake tests -nomake examples
   -no-opengl -no-dbus -no-icu
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
   -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
-  -no-feature-xml)
+  -no-feature-xml -no-feature-vulkan -no-feature-pdf
+  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+  -no-feature-mimetype-database -no-feature-timezone
+  -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-movie
+  -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget -no-feature-datetimeedit
+  -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
+  -no-feature-wizard -no-feature-fontdialog -no-feature-colordialog -no-feature-graphicsview
+  -no-feature-lcdnumber -no-feature-dial -no-feature-keysequenceedit -no-feature-splashscreen
+  -no-feature-textbrowser)
 toolchain_text="set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR $arch)
 set(CMAKE_C_COMPILER $triple-gcc-posix)

@@ -76,7 +76,7 @@ for arch in x86_64 i686; do
         -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   else
     echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
-    echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 40 minutes on two cores)." >&2
+    echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 15 minutes on two cores)." >&2
     tree=build-win-$arch
     cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
