@@ -1,8 +1,12 @@
 // Any bytes as a library file the loader meets: the doctor's judgement never
 // reads past the file, never asks for more than a program header table can
 // hold, and takes a file as whole only when every loadable segment lies
-// inside it (checked here with wider arithmetic than the reader's).
+// inside it (checked here with wider arithmetic than the reader's). The same
+// bytes go through the file's classification and, as a Windows DLL, through
+// the reading of its import table.
+#include "BinaryFormat.h"
 #include "ElfImage.h"
+#include "PeImports.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         if (got > 0) std::memcpy(out, data + offset, got);
         return got;
     };
+    const doctor::BinaryFormat format = doctor::ClassifyBinary(data, size < doctor::kFormatProbeSize ? size : doctor::kFormatProbeSize);
+    Check(format.kind != doctor::BinaryFormat::Kind::Unknown || !format.sameArchitecture(format));
+    for (const std::string &dll : doctor::PeImportedDlls(data, size))
+        Check(!dll.empty() && dll.size() <= 260 && dll.find('\0') == std::string::npos);
+
     const doctor::ElfHost host{64, true, 62};
     const doctor::ElfJudgement j = doctor::JudgeElf(read, size, host);
     doctor::ReadElfDynamic(read, size, host);
