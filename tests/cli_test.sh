@@ -47,32 +47,31 @@ out=$("$signpad" sign --version 1004); rc=$?
 expect "--version after the command, the stand-in's file" \
   "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $(dirname "$signpad")/libzelkpos.so" ]; echo $?)"
 # With --json a usage error is one object too: the command when it was
-# recognised, the reason as the message, nothing on standard error.
-usage_json() { # COMMAND_JSON
-  printf '{"formatVersion":1,"command":%s,"transaction":null,"result":null,"ok":false,"message":"?*","signData":null,"bitmap":null,"record":null}' "$1"
+# recognised, the reason in Korean as the message, nothing on standard error.
+usage_json() { # COMMAND_JSON MESSAGE
+  printf '{"formatVersion":1,"command":%s,"transaction":null,"result":null,"ok":false,"message":"%s","signData":null,"bitmap":null,"record":null}' "$1" "$2"
 }
-while IFS='|' read -r args command; do
+while IFS='|' read -r args command message; do
   # shellcheck disable=SC2086
   out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>"$work/err"); rc=$?
-  # shellcheck disable=SC2053
   expect "--json usage error for '$args'" \
-    "$([ $rc = 2 ] && [[ "$out" == $(usage_json "$command") ]] && [ "$(wc -l <<<"$out")" = 1 ] && [ ! -s "$work/err" ]; echo $?)"
+    "$([ $rc = 2 ] && [ "$out" = "$(usage_json "$command" "$message")" ] && [ ! -s "$work/err" ]; echo $?)"
 done <<'EOF'
-sign --json|"sign"
---json init 1 2|"init"
-sign --json --port 3 --port 4 1004|"sign"
---json init --bogus|"init"
-record sign --json|"record sign"
-record --json sign 1 2|"record sign"
---json sign -5|"sign"
---json sign --port=-3 1004|"sign"
---json|null
---json bogus|null
---json record|null
+sign --json|"sign"|필요한 인자가 없습니다: AMOUNT
+--json init 1 2|"init"|'2': 남는 인자입니다
+sign --json 1 2 3|"sign"|'2', '3': 남는 인자입니다
+sign --json --port 3 --port 4 1004|"sign"|'--port': 한 번만 쓸 수 있습니다
+sign --json 1004 --port|"sign"|'--port': 값이 없습니다
+--json init --bogus|"init"|'--bogus': 알 수 없는 옵션입니다
+--json sign --bogus 1 2|"sign"|'--bogus', '2': 알 수 없는 옵션이나 남는 인자입니다
+record sign --json|"record sign"|필요한 인자가 없습니다: AMOUNT
+record --json sign 1 2|"record sign"|'2': 남는 인자입니다
+--json sign -5|"sign"|'-5': '-'로 시작하는 값은 -- 뒤에 씁니다
+--json sign --port=-3 1004|"sign"|'--port': '-'로 시작하는 포트는 보낼 수 없습니다
+--json|null|명령이 없습니다
+--json bogus|null|'bogus': 알 수 없는 명령입니다
+--json record|null|명령이 없습니다
 EOF
-out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --json sign -5 2>/dev/null)
-reason="\"message\":\"'-5': "
-expect "--json usage error: the reason is the message" "$([[ "$out" == *"$reason"* ]]; echo $?)"
 while IFS='|' read -r args word; do
   # shellcheck disable=SC2086
   out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>/dev/null); rc=$?
@@ -83,6 +82,8 @@ done <<'EOF'
 --json record sing 1004|sing
 1004 --json|1004
 EOF
+err=$("$signpad" init --json=x 2>&1 >/dev/null); rc=$?
+expect "a flag given a value it cannot take" "$([ $rc = 2 ] && [[ "$err" == "signpad: '--json': 'x'은(는) 쓸 수 없는 값입니다"$'\n'"사용법:"* ]]; echo $?)"
 expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # Help and version that cannot be written say so, as any other output.
@@ -212,9 +213,8 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
   out=$(LC_ALL=ko_KR.EUC-KR "$signpad" --json record sign $'\xFF\xFF' 2>"$work/err"); rc=$?
-  # shellcheck disable=SC2053
   expect "EUC-KR: ... and with --json one object, in UTF-8" \
-    "$([ $rc = 2 ] && [[ "$out" == $(usage_json null) ]] && [[ "$out" == *"문자 집합"* ]] && [ ! -s "$work/err" ]; echo $?)"
+    "$([ $rc = 2 ] && [ "$out" = "$(usage_json null '인자를 이 로케일의 문자 집합에서 변환할 수 없습니다')" ] && [ ! -s "$work/err" ]; echo $?)"
 else
   expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
 fi

@@ -255,19 +255,29 @@ for args in "--bogus" "1 2" "-5" "--json=x" "--init -"; do
   err=$("$doctor" $args 2>&1 >/dev/null); rc=$?
   expect "usage error for '$args'" "$([ $rc = 64 ] && [[ "$err" == *"사용법"* ]]; echo $?)"
 done
-# With --json a usage error is one object on standard output, nothing checked.
-is_usage_json() { # OUT: one line, status 64, a message, nothing checked
-  python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (list(o)[0]=="formatVersion" and o["status"]==64 and o["message"] and o["checks"]==[] and o["library"] is None))' "$1" &&
+# With --json a usage error is one object on standard output, nothing
+# checked, with the reason in Korean, as signpad says it.
+is_usage_json() { # OUT MESSAGE: one line, status 64, the message, nothing checked
+  python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (list(o)[0]=="formatVersion" and o["status"]==64 and o["message"]==sys.argv[2] and o["checks"]==[] and o["library"] is None))' "$1" "$2" &&
     [ "$(wc -l <<<"$1")" = 1 ]
 }
-for args in "--json --bogus" "--json 1 2" "--json -5" "--init --json -" "--json --port 3"; do
+while IFS='|' read -r args message; do
   # shellcheck disable=SC2086
   out=$("$doctor" $args 2>"$work/err"); rc=$?
   expect "--json usage error for '$args': one object, status 64, nothing on standard error" \
-    "$([ $rc = 64 ] && is_usage_json "$out" && [ ! -s "$work/err" ]; echo $?)"
-done
+    "$([ $rc = 64 ] && is_usage_json "$out" "$message" && [ ! -s "$work/err" ]; echo $?)"
+done <<'EOF'
+--json --bogus|'--bogus': 알 수 없는 옵션입니다
+--json 1 2|'2': 남는 인자입니다
+--json -5|'-5': '-'로 시작하는 값은 -- 뒤에 씁니다
+--init --json -|'-': '-'로 시작하는 값은 -- 뒤에 씁니다
+--json --port 3|'--port': 알 수 없는 옵션입니다
+--json --port 3 4|'--port', '4': 알 수 없는 옵션이나 남는 인자입니다
+--json --init=x|'--init': 'x'은(는) 쓸 수 없는 값입니다
+EOF
 out=$(LC_ALL=ko_KR.EUC-KR "$doctor" --json "$(printf '\xff\xfe')" 2>"$work/err"); rc=$?
-expect "--json with bytes that are not EUC-KR: one object, status 64" "$([ $rc = 64 ] && is_usage_json "$out"; echo $?)"
+expect "--json with bytes that are not EUC-KR: one object, status 64" \
+  "$([ $rc = 64 ] && is_usage_json "$out" '인자를 이 로케일의 문자 집합에서 변환할 수 없습니다'; echo $?)"
 out=$("$doctor" -- --json 2>&1); rc=$?
 expect "'-- --json' is a port, not the option" "$([ $rc = 0 ] && [[ "$out" != "{"* ]]; echo $?)"
 # A report that is lost is not a failed stage.

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "UsageError.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -8,17 +10,6 @@ namespace {
 
 bool StartsWithDash(const std::string &text) {
     return !text.empty() && text[0] == '-';
-}
-
-// CLI11 takes "-5" (and "-") as a value where no option of that name exists.
-// Before "--" a value never begins with '-': it is a mistyped option or a
-// negative amount that was meant to be sent, and either way nothing is sent.
-std::string DashValueBeforeEnd(const std::vector<std::string> &args) {
-    for (const std::string &arg : args) {
-        if (arg == "--") break;
-        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) return arg;
-    }
-    return {};
 }
 
 // The word where a command's name should stand, after --json and the names
@@ -106,10 +97,10 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
         parsed.out = std::string(e.what()) + "\n";
         return parsed;
     } catch (const CLI::RequiredError &e) {
-        error = e.what();
+        error = UsageErrorReason(e);
         missing = true;
     } catch (const CLI::ParseError &e) {
-        error = e.what();
+        error = UsageErrorReason(e);
     }
 
     // CLI11 counts a command as soon as it meets it, so a usage error knows
@@ -122,8 +113,7 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     // CLI11 says only that a command is missing when the word is not one.
     if (!command && missing)
         if (const std::string word = UnknownCommand(args); !word.empty()) error = "'" + word + "': 알 수 없는 명령입니다";
-    if (const std::string dash = DashValueBeforeEnd(args); error.empty() && !dash.empty())
-        error = "'" + dash + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
+    if (error.empty()) error = DashValueError(args);
     if (error.empty() && *sign && StartsWithDash(request.port))
         error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";
     if (!error.empty() || !command) {

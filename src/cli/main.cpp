@@ -8,6 +8,7 @@
 #include "Output.h"
 #include "Report.h"
 #include "ReportStream.h"
+#include "UsageError.h"
 
 #include <cerrno>
 #include <string>
@@ -59,7 +60,7 @@ int main(int argc, char **argv) {
     if (!ConsoleArguments(argc, argv, args)) {
         Parsed refused;
         refused.status = kUsage;
-        refused.usageError = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
+        refused.usageError = kUndecodedArguments;
         refused.request.json = argc > 1 && AsksForJson(std::vector<std::string>(argv + 1, argv + argc));
         UsageErrorText(refused, out, err);
         return Finish(out, err, kUsage);

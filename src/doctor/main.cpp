@@ -6,6 +6,7 @@
 #include "Report.h"
 #include "ReportStream.h"
 #include "Stages.h"
+#include "UsageError.h"
 
 #include <CLI/CLI.hpp>
 
@@ -58,7 +59,7 @@ int main(int argc, char **argv) {
     if (!ConsoleArguments(argc, argv, args)) {
         // The bytes as given: "--json" and "--" are ASCII in any character set.
         return UsageError(report, AskedForJson(std::vector<std::string>(argv + 1, argv + argc)),
-                          "인자를 변환할 수 없습니다");
+                          kUndecodedArguments);
     }
     const bool askedForJson = AskedForJson(args);
     doctor::Options options;
@@ -75,16 +76,9 @@ int main(int argc, char **argv) {
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
-        return UsageError(report, askedForJson, e.what());
+        return UsageError(report, askedForJson, UsageErrorReason(e));
     }
-    // As for signpad: before "--" a value never begins with '-' (CLI11 would
-    // take "-5" for one).
-    for (const std::string &arg : args) {
-        if (arg == "--") break;
-        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9')) {
-            return UsageError(report, askedForJson, "'" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다");
-        }
-    }
+    if (const std::string error = DashValueError(args); !error.empty()) return UsageError(report, askedForJson, error);
 
     const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
     const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));

@@ -1,0 +1,99 @@
+#include "UsageError.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+namespace {
+
+bool StartsWithDash(const std::string &word) {
+    return !word.empty() && word[0] == '-';
+}
+
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+std::string Quoted(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words) text += (text.empty() ? "'" : ", '") + word + "'";
+    return text;
+}
+
+// "The following argument(s) were not expected: A B": options nobody knows,
+// or values with no place left.
+std::string Extras(const std::string &what) {
+    const std::size_t colon = what.find(": ");
+    if (colon == std::string::npos) return {};
+    std::vector<std::string> words = Words(what.substr(colon + 2));
+    if (words.empty()) return {};
+    std::reverse(words.begin(), words.end()); // CLI11 met them last first, as it was given them
+    std::size_t options = 0;
+    for (const std::string &word : words) options += StartsWithDash(word) ? 1 : 0;
+    const char *kind = options == words.size() ? "알 수 없는 옵션입니다"
+                       : options == 0          ? "남는 인자입니다"
+                                               : "알 수 없는 옵션이나 남는 인자입니다";
+    return Quoted(words) + ": " + kind;
+}
+
+// "A subcommand is required", "AMOUNT is required".
+std::string Required(const std::string &what) {
+    const std::string tail = " is required";
+    if (what.size() <= tail.size() || what.compare(what.size() - tail.size(), tail.size(), tail) != 0) return {};
+    const std::string name = what.substr(0, what.size() - tail.size());
+    if (name == "A subcommand") return "명령이 없습니다";
+    return "필요한 인자가 없습니다: " + name;
+}
+
+// "--port: At Most 1 required but received 2" (given twice), or an option
+// whose value is missing ("--port: 1 required TEXT missing", "Expected
+// exactly 1 arguments to --port, got 0").
+std::string Mismatch(const std::string &what) {
+    std::string name;
+    const std::string expected = "arguments to ";
+    if (const std::size_t at = what.find(expected); at != std::string::npos) {
+        const std::size_t start = at + expected.size();
+        name = what.substr(start, what.find(',', start) - start);
+    } else if (const std::size_t colon = what.find(": "); colon != std::string::npos) {
+        name = what.substr(0, colon);
+    }
+    if (name.empty() || name.find(' ') != std::string::npos) return {};
+    if (what.find("At Most") != std::string::npos) return "'" + name + "': 한 번만 쓸 수 있습니다";
+    return "'" + name + "': 값이 없습니다";
+}
+
+// "Could not convert: --init = x": a value an option cannot take.
+std::string Conversion(const std::string &what) {
+    const std::string head = "Could not convert: ";
+    const std::size_t equals = what.find(" = ");
+    if (what.compare(0, head.size(), head) != 0 || equals == std::string::npos || equals < head.size()) return {};
+    return "'" + what.substr(head.size(), equals - head.size()) + "': '" + what.substr(equals + 3) +
+           "'은(는) 쓸 수 없는 값입니다";
+}
+
+} // namespace
+
+std::string UsageErrorReason(const CLI::ParseError &error) {
+    const std::string what = error.what();
+    std::string text;
+    if (dynamic_cast<const CLI::ExtrasError *>(&error)) text = Extras(what);
+    else if (dynamic_cast<const CLI::RequiredError *>(&error)) text = Required(what);
+    else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) text = Mismatch(what);
+    else if (dynamic_cast<const CLI::ConversionError *>(&error)) text = Conversion(what);
+    return text.empty() ? what : text;
+}
+
+std::string DashValueError(const std::vector<std::string> &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--") break;
+        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9'))
+            return "'" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
+    }
+    return {};
+}

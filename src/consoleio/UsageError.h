@@ -1,0 +1,21 @@
+// Usage errors in the operator's words. CLI11 words its own errors in
+// English; signpad and signpad-doctor say them in Korean, the same way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace CLI {
+class ParseError;
+}
+
+// Arguments that do not decode from the locale's character set.
+inline constexpr char kUndecodedArguments[] = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
+
+// CLI11's error in Korean; its own words where it is of a kind not known here.
+std::string UsageErrorReason(const CLI::ParseError &error);
+
+// The error for the first argument before "--" that CLI11 would take for a
+// value although it begins with '-' ("-" alone, or '-' and a digit, as in a
+// negative amount); empty when there is none. Such a value belongs after "--".
+std::string DashValueError(const std::vector<std::string> &args);
