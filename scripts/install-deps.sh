@@ -2,7 +2,7 @@
 # Installs what building, running and testing need on Debian 12 (as root, or
 # through sudo). Does nothing when everything is already there.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev
+packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libfontconfig-dev
           xvfb xauth xdotool imagemagick x11-utils fonts-nanum
           clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev locales)
 missing=()

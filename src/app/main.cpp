@@ -1,10 +1,13 @@
 // SignPadTest: the sign pad test program's entry.
+#include "FontPreload.h"
 #include "UMain.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    FontPreload fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     TFMain FMain;
     FMain.show();
     // Without a window manager (a kiosk till, a bare X server) nothing

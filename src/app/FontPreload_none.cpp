@@ -1,0 +1,3 @@
+#include "FontPreload.h"
+
+FontPreload::FontPreload() = default;
