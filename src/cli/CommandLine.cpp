@@ -97,10 +97,10 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
         parsed.out = std::string(e.what()) + "\n";
         return parsed;
     } catch (const CLI::RequiredError &e) {
-        error = UsageErrorReason(e);
+        error = UsageErrorReason(e, args);
         missing = true;
     } catch (const CLI::ParseError &e) {
-        error = UsageErrorReason(e);
+        error = UsageErrorReason(e, args);
     }
 
     // CLI11 counts a command as soon as it meets it, so a usage error knows

@@ -26,16 +26,23 @@ std::string Quoted(const std::vector<std::string> &words) {
     return text;
 }
 
+// Whether `word` stands among the options, before any "--".
+bool IsOption(const std::string &word, const std::vector<std::string> &args) {
+    if (!StartsWithDash(word)) return false;
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    return std::find(args.begin(), end, word) != end;
+}
+
 // "The following argument(s) were not expected: A B": options nobody knows,
 // or values with no place left.
-std::string Extras(const std::string &what) {
+std::string Extras(const std::string &what, const std::vector<std::string> &args) {
     const std::size_t colon = what.find(": ");
     if (colon == std::string::npos) return {};
     std::vector<std::string> words = Words(what.substr(colon + 2));
     if (words.empty()) return {};
     std::reverse(words.begin(), words.end()); // CLI11 met them last first, as it was given them
     std::size_t options = 0;
-    for (const std::string &word : words) options += StartsWithDash(word) ? 1 : 0;
+    for (const std::string &word : words) options += IsOption(word, args) ? 1 : 0;
     const char *kind = options == words.size() ? "알 수 없는 옵션입니다"
                        : options == 0          ? "남는 인자입니다"
                                                : "알 수 없는 옵션이나 남는 인자입니다";
@@ -79,10 +86,10 @@ std::string Conversion(const std::string &what) {
 
 } // namespace
 
-std::string UsageErrorReason(const CLI::ParseError &error) {
+std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std::string> &args) {
     const std::string what = error.what();
     std::string text;
-    if (dynamic_cast<const CLI::ExtrasError *>(&error)) text = Extras(what);
+    if (dynamic_cast<const CLI::ExtrasError *>(&error)) text = Extras(what, args);
     else if (dynamic_cast<const CLI::RequiredError *>(&error)) text = Required(what);
     else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) text = Mismatch(what);
     else if (dynamic_cast<const CLI::ConversionError *>(&error)) text = Conversion(what);

@@ -12,8 +12,9 @@ class ParseError;
 // Arguments that do not decode from the locale's character set.
 inline constexpr char kUndecodedArguments[] = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
 
-// CLI11's error in Korean; its own words where it is of a kind not known here.
-std::string UsageErrorReason(const CLI::ParseError &error);
+// CLI11's error for the arguments `args` in Korean; its own words where it
+// is of a kind not known here.
+std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std::string> &args);
 
 // The error for the first argument before "--" that CLI11 would take for a
 // value although it begins with '-' ("-" alone, or '-' and a digit, as in a

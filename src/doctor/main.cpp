@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
-        return UsageError(report, askedForJson, UsageErrorReason(e));
+        return UsageError(report, askedForJson, UsageErrorReason(e, args));
     }
     if (const std::string error = DashValueError(args); !error.empty()) return UsageError(report, askedForJson, error);
 
