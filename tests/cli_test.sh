@@ -68,6 +68,8 @@ record sign --json|"record sign"|필요한 인자가 없습니다: AMOUNT
 record --json sign 1 2|"record sign"|'2': 남는 인자입니다
 --json sign -5|"sign"|'-5': '-'로 시작하는 값은 -- 뒤에 씁니다
 --json sign -- -5 -6|"sign"|'-6': 남는 인자입니다
+--json record sign ---x|"record sign"|'---x': '-'로 시작하는 값은 -- 뒤에 씁니다
+--json init -|"init"|'-': '-'로 시작하는 값은 -- 뒤에 씁니다
 --json sign --port=-3 1004|"sign"|'--port': '-'로 시작하는 포트는 보낼 수 없습니다
 --json|null|명령이 없습니다
 --json bogus|null|'bogus': 알 수 없는 명령입니다

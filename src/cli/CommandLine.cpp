@@ -113,7 +113,7 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     // CLI11 says only that a command is missing when the word is not one.
     if (!command && missing)
         if (const std::string word = UnknownCommand(args); !word.empty()) error = "'" + word + "': 알 수 없는 명령입니다";
-    if (error.empty()) error = DashValueError(args);
+    if (error.empty()) error = DashValueError(args, {request.amount, request.port});
     if (error.empty() && *sign && StartsWithDash(request.port))
         error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";
     if (!error.empty() || !command) {

@@ -96,10 +96,10 @@ std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std
     return text.empty() ? what : text;
 }
 
-std::string DashValueError(const std::vector<std::string> &args) {
+std::string DashValueError(const std::vector<std::string> &args, const std::vector<std::string> &values) {
     for (const std::string &arg : args) {
         if (arg == "--") break;
-        if (arg == "-" || (arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9'))
+        if (StartsWithDash(arg) && std::find(values.begin(), values.end(), arg) != values.end())
             return "'" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
     }
     return {};

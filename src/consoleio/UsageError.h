@@ -16,7 +16,8 @@ inline constexpr char kUndecodedArguments[] = "인자를 이 로케일의 문자
 // is of a kind not known here.
 std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std::string> &args);
 
-// The error for the first argument before "--" that CLI11 would take for a
-// value although it begins with '-' ("-" alone, or '-' and a digit, as in a
-// negative amount); empty when there is none. Such a value belongs after "--".
-std::string DashValueError(const std::vector<std::string> &args);
+// The error for a value that CLI11 took from before "--" although it begins
+// with '-' ("-5", "-", "---x"): before "--" a value never does, so that a
+// mistyped option or a negative amount is never sent. Empty when there is
+// none. `values` are the values the command line gave.
+std::string DashValueError(const std::vector<std::string> &args, const std::vector<std::string> &values);

@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
     } catch (const CLI::ParseError &e) {
         return UsageError(report, askedForJson, UsageErrorReason(e, args));
     }
-    if (const std::string error = DashValueError(args); !error.empty()) return UsageError(report, askedForJson, error);
+    if (const std::string error = DashValueError(args, {options.port}); !error.empty()) return UsageError(report, askedForJson, error);
 
     const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
     const std::string out = json ? doctor::DiagnosisJson(diagnosis) : ForConsole(doctor::DiagnosisText(diagnosis));
