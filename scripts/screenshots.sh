@@ -130,24 +130,9 @@ click_sign_request
 wait_for_window "가상 서명패드" || { echo "screenshots: the virtual pad did not open" >&2; exit 1; }
 PX=$X PY=$Y PW=$WIDTH PH=$HEIGHT
 sleep 0.5
-# The signing area is the pad's pure white rectangle.
-import -window root "$work/pad.png"
-area=$(convert "$work/pad.png" -crop "${PW}x${PH}+${PX}+${PY}" +repage -fill black +opaque white -format "%@" info:)
-AX=$((PX + $(echo "$area" | sed 's/.*+\([0-9]*\)+[0-9]*$/\1/')))
-AY=$((PY + $(echo "$area" | sed 's/.*+\([0-9]*\)$/\1/')))
-stroke() {
-    xdotool mousemove $((AX + $1)) $((AY + $2)) mousedown 1
-    shift 2
-    while [ $# -ge 2 ]; do
-        sleep 0.02
-        xdotool mousemove $((AX + $1)) $((AY + $2))
-        shift 2
-    done
-    sleep 0.02
-    xdotool mouseup 1
-}
-stroke 50 130 70 80 90 50 105 70 110 120 120 150 135 110 150 70 170 60 180 100 190 130
-stroke 200 120 230 90 260 110 280 80 300 100 330 90 360 110 390 95
+find_sign_area "$work/pad.png"
+draw_stroke 50 130 70 80 90 50 105 70 110 120 120 150 135 110 150 70 170 60 180 100 190 130
+draw_stroke 200 120 230 90 260 110 280 80 300 100 330 90 360 110 390 95
 sleep 0.3
 shot virtual-pad.png "$PX" "$PY" "$PW" "$PH"
 xdotool key Return

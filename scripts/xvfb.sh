@@ -38,3 +38,29 @@ wait_for_window() {
     done
     return 1
 }
+
+# The signing area of the virtual pad whose window wait_for_window last found
+# (X, Y, WIDTH, HEIGHT): its pure white rectangle, from a picture of the
+# screen saved as FILE. Sets AX and AY to its top left corner.
+find_sign_area() {
+    local file=$1 box
+    import -window root "$file"
+    box=$(convert "$file" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fill black +opaque white -format "%@" info:)
+    # WxH+X+Y of the white area inside the window
+    AX=$((X + $(echo "$box" | sed 's/.*+\([0-9]*\)+[0-9]*$/\1/')))
+    AY=$((Y + $(echo "$box" | sed 's/.*+\([0-9]*\)$/\1/')))
+}
+
+# Drags the mouse through points given relative to the signing area
+# (find_sign_area): X1 Y1 X2 Y2 ...
+draw_stroke() {
+    xdotool mousemove $((AX + $1)) $((AY + $2)) mousedown 1
+    shift 2
+    while [ $# -ge 2 ]; do
+        sleep 0.03
+        xdotool mousemove $((AX + $1)) $((AY + $2))
+        shift 2
+    done
+    sleep 0.03
+    xdotool mouseup 1
+}

@@ -29,30 +29,11 @@ finish() {
 trap finish EXIT
 pad_title="가상 서명패드"
 
-# The signing area: the pad window's pure white rectangle. Sets AX, AY.
+# The signing area of the pad once it shows. Sets AX, AY.
 find_area() {
     wait_for_window "$pad_title" || return 1
     sleep 0.3
-    import -window root "$work/pad.png"
-    local box
-    box=$(convert "$work/pad.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fill black +opaque white \
-        -format "%@" info:)
-    # WxH+X+Y of the white area inside the window
-    AX=$((X + $(echo "$box" | sed 's/.*+\([0-9]*\)+[0-9]*$/\1/')))
-    AY=$((Y + $(echo "$box" | sed 's/.*+\([0-9]*\)$/\1/')))
-}
-
-# Drags through points given relative to the signing area.
-draw() {
-    xdotool mousemove $((AX + $1)) $((AY + $2)) mousedown 1
-    shift 2
-    while [ $# -ge 2 ]; do
-        sleep 0.03
-        xdotool mousemove $((AX + $1)) $((AY + $2))
-        shift 2
-    done
-    sleep 0.03
-    xdotool mouseup 1
+    find_sign_area "$work/pad.png"
 }
 
 # signpad sign in the background; its output in $work/out, $work/err, $work/rc.
@@ -80,7 +61,7 @@ sign env
 find_area || give_up "the pad shows"
 expect "the pad opens in the middle of the screen" "$(centred; echo $?)"
 import -window root "$artifacts/virtual_pad.png"
-draw 40 40 80 60 120 80 160 100 200 120
+draw_stroke 40 40 80 60 120 80 160 100 200 120
 sleep 0.2
 import -window root "$artifacts/virtual_pad_signed.png"
 xdotool key Return
@@ -117,7 +98,7 @@ sleep 0.5
 xdotool mousemove $((MX + 581)) $((MY + 64)) click 1
 find_area || give_up "서명요청 opens the pad"
 expect "over the window, in the middle of the screen" "$(centred; echo $?)"
-draw 60 60 120 120 180 60 240 120 300 60 360 120
+draw_stroke 60 60 120 120 180 60 240 120 300 60 360 120
 xdotool key Return
 for _ in $(seq 50); do
     sleep 0.1
