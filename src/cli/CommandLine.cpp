@@ -8,10 +8,6 @@
 
 namespace {
 
-bool StartsWithDash(const std::string &text) {
-    return !text.empty() && text[0] == '-';
-}
-
 // The word where a command's name should stand, after --json and the names
 // before it, when it is not one; empty otherwise (another option there may
 // take it for its value).
@@ -33,11 +29,6 @@ const char *CommandName(Command command) {
     case Command::RecordSign: return "record sign";
     }
     return "";
-}
-
-bool AsksForJson(const std::vector<std::string> &args) {
-    const auto end = std::find(args.begin(), args.end(), std::string("--"));
-    return std::find(args.begin(), end, std::string("--json")) != end;
 }
 
 std::string UsageText() {

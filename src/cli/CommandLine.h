@@ -37,9 +37,3 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
 
 // The usage text.
 std::string UsageText();
-
-// Whether the command line asks for JSON ("--json" before "--"), looked at
-// before it is parsed, so that a usage error is reported as JSON too. The
-// arguments may be the system's own bytes: "--json" is the same in every
-// character set the console reads.
-bool AsksForJson(const std::vector<std::string> &args);

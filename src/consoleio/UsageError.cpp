@@ -6,10 +6,6 @@
 
 namespace {
 
-bool StartsWithDash(const std::string &word) {
-    return !word.empty() && word[0] == '-';
-}
-
 std::vector<std::string> Words(const std::string &text) {
     std::vector<std::string> words;
     for (std::size_t start = 0; start < text.size();) {
@@ -26,13 +22,6 @@ std::string Quoted(const std::vector<std::string> &words) {
     return text;
 }
 
-// Whether `word` stands among the options, before any "--".
-bool IsOption(const std::string &word, const std::vector<std::string> &args) {
-    if (!StartsWithDash(word)) return false;
-    const auto end = std::find(args.begin(), args.end(), std::string("--"));
-    return std::find(args.begin(), end, word) != end;
-}
-
 // "The following argument(s) were not expected: A B": options nobody knows,
 // or values with no place left.
 std::string Extras(const std::string &what, const std::vector<std::string> &args) {
@@ -42,7 +31,7 @@ std::string Extras(const std::string &what, const std::vector<std::string> &args
     if (words.empty()) return {};
     std::reverse(words.begin(), words.end()); // CLI11 met them last first, as it was given them
     std::size_t options = 0;
-    for (const std::string &word : words) options += IsOption(word, args) ? 1 : 0;
+    for (const std::string &word : words) options += StartsWithDash(word) && BeforeEndOfOptions(args, word) ? 1 : 0;
     const char *kind = options == words.size() ? "알 수 없는 옵션입니다"
                        : options == 0          ? "남는 인자입니다"
                                                : "알 수 없는 옵션이나 남는 인자입니다";
@@ -94,6 +83,11 @@ std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std
     else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error)) text = Mismatch(what);
     else if (dynamic_cast<const CLI::ConversionError *>(&error)) text = Conversion(what);
     return text.empty() ? what : text;
+}
+
+bool BeforeEndOfOptions(const std::vector<std::string> &args, const std::string &word) {
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    return std::find(args.begin(), end, word) != end;
 }
 
 std::string DashValueError(const std::vector<std::string> &args, const std::vector<std::string> &values) {

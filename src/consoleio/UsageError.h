@@ -9,6 +9,21 @@ namespace CLI {
 class ParseError;
 }
 
+inline bool StartsWithDash(const std::string &word) {
+    return !word.empty() && word[0] == '-';
+}
+
+// Whether `word` stands among the options, before any "--".
+bool BeforeEndOfOptions(const std::vector<std::string> &args, const std::string &word);
+
+// Whether the command line asks for JSON ("--json" before "--"), looked at
+// before it is parsed, so that a usage error is reported as JSON too. The
+// arguments may be the system's own bytes: "--json" is the same in every
+// character set the console reads.
+inline bool AsksForJson(const std::vector<std::string> &args) {
+    return BeforeEndOfOptions(args, "--json");
+}
+
 // Arguments that do not decode from the locale's character set.
 inline constexpr char kUndecodedArguments[] = "인자를 이 로케일의 문자 집합에서 변환할 수 없습니다";
 

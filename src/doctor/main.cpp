@@ -29,16 +29,6 @@ const char kUsageText[] =
     "  --json  결과를 JSON 객체 하나로\n"
     "종료 상태: 0 모두 통과, 1-7 처음 실패한 단계, 64 사용법 오류, 74 출력하지 못함\n";
 
-// Whether the caller asked for JSON, read before the arguments are parsed so
-// that a usage error is an object too: "--json" before any "--".
-bool AskedForJson(const std::vector<std::string> &args) {
-    for (const std::string &arg : args) {
-        if (arg == "--") return false;
-        if (arg == "--json") return true;
-    }
-    return false;
-}
-
 // A usage error: with --json the object on standard output (scripts parse
 // every outcome), else the reason and the usage on standard error.
 int UsageError(std::FILE *report, bool json, const std::string &reason) {
@@ -58,10 +48,10 @@ int main(int argc, char **argv) {
     std::vector<std::string> args;
     if (!ConsoleArguments(argc, argv, args)) {
         // The bytes as given: "--json" and "--" are ASCII in any character set.
-        return UsageError(report, AskedForJson(std::vector<std::string>(argv + 1, argv + argc)),
+        return UsageError(report, AsksForJson(std::vector<std::string>(argv + 1, argv + argc)),
                           kUndecodedArguments);
     }
-    const bool askedForJson = AskedForJson(args);
+    const bool askedForJson = AsksForJson(args);
     doctor::Options options;
     bool json = false;
     CLI::App app("signpad-doctor", "signpad-doctor");
