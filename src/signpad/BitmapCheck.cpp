@@ -39,7 +39,7 @@ bool ReadUntil(BitmapFile &file, std::string &bytes, std::int64_t until) {
 
 } // namespace
 
-BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content) {
+BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image) {
     BitmapFile file;
     switch (file.Open(path)) {
     case BitmapFile::Status::Ok:
@@ -69,14 +69,9 @@ BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content) {
     if (!ReadUntil(file, bytes, end)) return SystemFault(file);
     if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
     bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all
-    if (layout.runLength) {
-        const RunLengthStream stream =
-            WalkRunLength(layout, reinterpret_cast<const unsigned char *>(bytes.data()) + layout.pixelOffset,
-                          end - layout.pixelOffset);
-        if (stream.fault != BitmapFault::None) return Refuse(stream.fault, stream.reason);
-        bytes.resize(static_cast<std::size_t>(layout.pixelOffset + stream.length));
-    }
-    if (content != nullptr) *content = std::move(bytes);
+    const PixelStream pixels =
+        ReadBitmapPixels(layout, reinterpret_cast<const unsigned char *>(bytes.data()), end, image);
+    if (pixels.fault != BitmapFault::None) return Refuse(pixels.fault, pixels.reason);
 
     BitmapVerdict verdict;
     verdict.width = layout.width;

@@ -1,8 +1,9 @@
-// The signature picture on disk, opened safely and judged by the rules of
-// BitmapFormat.h: the one verdict that the console reports and the window
-// shows.
+// The signature picture on disk, opened safely, judged by the rules of
+// BitmapFormat.h and decoded by BitmapDecode.h: the one verdict that the
+// console reports, and the pixels that every window draws.
 #pragma once
 
+#include "BitmapDecode.h"
 #include "BitmapFormat.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ struct BitmapVerdict {
 // Opens the file at path (the system's bytes; UTF-8 on Windows) without
 // blocking on what is not a regular file, reads its headers and judges
 // them, then reads only what they describe (at most 64 MiB of pixels, or a
-// run-length stream, walked to its end). When the picture is accepted,
-// content (if given) holds the file from its start to the end of its
-// pixels, for a decoder.
-BitmapVerdict CheckBitmapFile(const std::string &path, std::string *content = nullptr);
+// run-length stream, walked to its end). Decodes into *image only when
+// image is given and the picture is accepted; the verdict is the same
+// either way.
+BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image = nullptr);
 
 } // namespace signpad

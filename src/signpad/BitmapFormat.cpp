@@ -127,12 +127,18 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     // What lies between the info header and the pixels: the bit masks after
     // a short header, the colour table of an indexed picture.
     std::int64_t headersEnd = kFileHeader + headerSize;
+    // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8 with an unused
+    // top byte: alpha only ever comes from a mask.
+    std::uint32_t red = bits == 16 ? 0x7C00 : 0xFF0000, green = bits == 16 ? 0x03E0 : 0xFF00,
+                  blue = bits == 16 ? 0x001F : 0xFF, alpha = 0;
     if (bitFields) {
         const std::int64_t at = headerSize < kV4Header ? headersEnd : kFileHeader + kInfoHeader;
         if (headerSize < kV4Header) headersEnd += kMaskBytes;
         if (n < at + kMaskBytes) return Refuse(BitmapFault::Truncated, kCutInHeaders);
-        const std::uint32_t red = U32(head + at), green = U32(head + at + 4), blue = U32(head + at + 8);
-        const std::uint32_t alpha = headerSize >= kV4Header ? U32(head + at + 12) : 0;
+        red = U32(head + at);
+        green = U32(head + at + 4);
+        blue = U32(head + at + 8);
+        alpha = headerSize >= kV4Header ? U32(head + at + 12) : 0;
         const bool overlap = (red & green) | (red & blue) | (green & blue) | (alpha & (red | green | blue));
         if (!UsableMask(red, bits) || !UsableMask(green, bits) || !UsableMask(blue, bits) ||
             (alpha != 0 && !UsableMask(alpha, bits)) || overlap)
@@ -140,11 +146,13 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
                                                         ", blue " + Hex(blue) + ", alpha " + Hex(alpha));
     }
     std::int64_t tableEnd = headersEnd;
+    std::int64_t reachable = 0; // the table's entries that a pixel's index can name
     if (bits <= 8) {
         const std::int64_t entries = colours != 0 ? colours : std::int64_t(1) << bits;
         if (entries > 256)
             return Refuse(BitmapFault::Unsupported, "Unsupported bitmap: a colour table of " + Number(entries) + " entries");
         tableEnd += entries * (core ? 3 : 4);
+        reachable = std::min(entries, std::int64_t(1) << bits);
     }
 
     const std::int64_t offset = U32(head + 10);
@@ -163,6 +171,15 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     layout.runLength = runLength;
     layout.pixelOffset = offset;
     layout.rowPixels = (width * bits + 31) / 32 * 32 / bits;
+    layout.colourTableOffset = headersEnd;
+    layout.colourCount = static_cast<int>(reachable);
+    layout.colourBytes = core ? 3 : 4;
+    if (bits == 16 || bits == 32) {
+        layout.redMask = red;
+        layout.greenMask = green;
+        layout.blueMask = blue;
+        layout.alphaMask = alpha;
+    }
     if (runLength) {
         // Two bytes a pixel of the padded row when every run is one pixel
         // long, and an end of line for each line: no encoder needs more.
@@ -189,57 +206,6 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
         return Refuse(BitmapFault::TooLarge, "The file is " + Number(fileSize) + " bytes, far more than the " +
                                                  Number(layout.describedEnd) + " its headers describe");
     return layout;
-}
-
-RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size) {
-    const std::int64_t width = layout.width, height = layout.height;
-    RunLengthStream stream;
-    auto cut = [&stream] {
-        stream.fault = BitmapFault::Truncated;
-        stream.reason = "The compressed bitmap is truncated: its data ends before its last line";
-        return stream;
-    };
-    // A decoder clips what leaves the picture, and then reads a copy's
-    // pixels as commands: such a stream means something else to each. A
-    // run costs two bytes however much is clipped, so a run over the row's
-    // padding (ImageMagick encodes it) reads the same everywhere.
-    auto outside = [&stream](const char *what, std::int64_t line) {
-        stream.fault = BitmapFault::NotBitmap;
-        stream.reason = std::string("Invalid compressed bitmap: a ") + what + " leaves the picture in line " + Number(line);
-        return stream;
-    };
-    std::int64_t at = 0, x = 0, y = 0;
-    while (y < height) {
-        if (size - at < 2) return cut();
-        const std::int64_t count = data[at], code = data[at + 1];
-        at += 2;
-        if (count != 0) { // `count` pixels of one colour
-            if (x + count > layout.rowPixels) return outside("run", y);
-            x += count;
-        } else if (code == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (code == 1) { // end of bitmap: the lines not reached stay blank
-            stream.length = at;
-            return stream;
-        } else if (code == 2) { // move right and down
-            if (size - at < 2) return cut();
-            const std::int64_t right = data[at], down = data[at + 1];
-            at += 2;
-            if (x + right > width || y + down >= height) return outside("move", y);
-            x += right;
-            y += down;
-        } else { // `code` pixels as they are, padded to a whole word
-            if (x + code > width) return outside("copy", y);
-            std::int64_t bytes = layout.bits == 8 ? code : (code + 1) / 2;
-            bytes += bytes & 1;
-            if (size - at < bytes) return cut();
-            at += bytes;
-            x += code;
-        }
-    }
-    stream.length = at;
-    return stream;
 }
 
 } // namespace signpad

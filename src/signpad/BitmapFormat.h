@@ -63,6 +63,17 @@ struct BitmapLayout {
     // Where what the headers describe ends: the pixels at most, or a colour
     // profile after them.
     std::int64_t describedEnd = 0;
+
+    // How a pixel becomes a colour. At 1, 4 and 8 bits: the colour table at
+    // colourTableOffset, colourCount entries that an index can reach, each
+    // colourBytes long (blue, green, red, and a fourth byte that is not
+    // read). At 16 and 32 bits: where each channel lies in the pixel (the
+    // masks of the file, or the fixed ones of an uncompressed picture);
+    // alphaMask is 0 when the file carries no alpha.
+    std::int64_t colourTableOffset = 0;
+    int colourCount = 0;
+    int colourBytes = 4;
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
 };
 
 // Judges the headers in the first bytes of a file (at most kBitmapHeadBytes;
@@ -70,18 +81,5 @@ struct BitmapLayout {
 // checked here; every size is worked out in 64 bits from values already
 // bounded, so none can overflow.
 BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::int64_t fileSize);
-
-// The result of walking a run-length stream.
-struct RunLengthStream {
-    BitmapFault fault = BitmapFault::None;
-    std::string reason;
-    std::int64_t length = 0; // bytes up to and with its last line's end or its end-of-bitmap mark
-};
-
-// Walks the run-length stream of a picture laid out as `layout` says, in
-// the `size` bytes at `data`: it must end (end of bitmap, or the end of its
-// last line) within them, no run may pass its row's padding, and no copy or
-// move may leave the picture.
-RunLengthStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size);
 
 } // namespace signpad
