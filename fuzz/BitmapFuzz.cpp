@@ -1,5 +1,7 @@
 // Any bytes as the signature bitmap's file: the check never reads outside
-// them, and what it accepts is within every bound and inside the file.
+// them, what it accepts is within every bound and inside the file, and
+// decoding it gives the same verdict and a whole picture.
+#include "BitmapDecode.h"
 #include "BitmapFormat.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@ namespace {
 void Check(bool condition) {
     if (!condition) std::abort();
 }
+
+// Larger pictures take the same paths; decoding them only slows the search.
+constexpr std::int64_t kDecodedPixelsAtMost = std::int64_t(1) << 16;
 
 } // namespace
 
@@ -30,10 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           layout.describedEnd <= layout.pixelOffset + layout.pixelBytesAtMost + signpad::kBitmapMaxTrailingBytes +
                                      signpad::kBitmapMaxProfileBytes);
     Check(fileSize <= layout.describedEnd + signpad::kBitmapMaxTrailingBytes);
-    if (layout.runLength) {
-        const signpad::RunLengthStream stream =
-            signpad::WalkRunLength(layout, data + layout.pixelOffset, fileSize - layout.pixelOffset);
-        Check(stream.fault != signpad::BitmapFault::None || (stream.length >= 2 && stream.length <= fileSize - layout.pixelOffset));
+    Check(layout.colourTableOffset + std::int64_t(layout.colourCount) * layout.colourBytes <= layout.pixelOffset);
+
+    const signpad::PixelStream judged = signpad::ReadBitmapPixels(layout, data, fileSize, nullptr);
+    if (layout.runLength)
+        Check(judged.fault != signpad::BitmapFault::None ||
+              (judged.length >= 2 && judged.length <= fileSize - layout.pixelOffset));
+    if (std::int64_t(layout.width) * layout.height > kDecodedPixelsAtMost) return 0;
+    signpad::BitmapImage image;
+    const signpad::PixelStream decoded = signpad::ReadBitmapPixels(layout, data, fileSize, &image);
+    Check(decoded.fault == judged.fault && decoded.reason == judged.reason && decoded.length == judged.length);
+    if (decoded.fault != signpad::BitmapFault::None) {
+        Check(image.pixels.empty());
+        return 0;
     }
+    Check(image.width == layout.width && image.height == layout.height);
+    Check(image.pixels.size() == std::size_t(image.width) * std::size_t(image.height));
+    if (layout.alphaMask == 0)
+        for (const std::uint32_t pixel : image.pixels) Check(pixel >> 24 == 0xFF);
     return 0;
 }
