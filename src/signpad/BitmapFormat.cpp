@@ -47,8 +47,9 @@ bool KnownDepth(std::uint32_t bits) {
 }
 
 // One run of set bits inside the pixel, at most eight of them: a channel
-// that scales to 0..255 without loss of its meaning. Wider channels would
-// be decoded as black, scattered ones as noise.
+// that scales to 0..255 without loss of its meaning (BitmapDecode scales
+// every such channel to the full range, not only GDI's 5-5-5 and 5-6-5).
+// Wider channels would be decoded as black, scattered ones as noise.
 bool UsableMask(std::uint32_t mask, std::uint32_t bits) {
     if (mask == 0 || (bits < 32 && mask >> bits != 0)) return false;
     while ((mask & 1) == 0) mask >>= 1;
