@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,10 +36,15 @@ using bmpfile::kBlack, bmpfile::kWhite, bmpfile::kRed, bmpfile::kGreen, bmpfile:
 struct Row {
     std::string name;
     std::string special; // a file of another kind at the path
-    std::string content;
+    // The file's bytes, made when its case runs: some are many MiB.
+    std::function<std::string()> content;
     std::string fault; // the fault's name; empty when the picture is shown
     Picture picture;   // what is shown
 };
+
+void PrintTo(const Row &row, std::ostream *out) {
+    *out << row.name;
+}
 
 std::string Hex(const std::string &digits) {
     std::string bytes;
@@ -112,10 +119,13 @@ std::string BitFields16(int width, int height, std::vector<std::uint32_t> masks,
 std::vector<Row> Table() {
     std::vector<Row> rows;
     auto shown = [&](const std::string &name, const std::string &content, const Picture &picture) {
-        rows.push_back({name, "", content, "", picture});
+        rows.push_back({name, "", [content] { return content; }, "", picture});
     };
     auto refused = [&](const std::string &name, const std::string &content, const char *fault) {
-        rows.push_back({name, "", content, fault, {}});
+        rows.push_back({name, "", [content] { return content; }, fault, {}});
+    };
+    auto refusedLarge = [&](const std::string &name, std::function<std::string()> content, const char *fault) {
+        rows.push_back({name, "", std::move(content), fault, {}});
     };
 
     // Every kind a pad library may write; an odd width pads every line.
@@ -170,7 +180,8 @@ std::vector<Row> Table() {
     shown("1 x 1", bmpfile::Bitmap(bmpfile::Strokes(1, 1), Kind::Bits24), bmpfile::Strokes(1, 1));
     shown("RLE8 without its image size", With32(rle8, 34, 0), strokes);
     shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
-    shown("version 5 header, a 2 MiB colour profile after the pixels", WithProfileAfter(v5, 2 << 20), strokes);
+    rows.push_back({"version 5 header, a 2 MiB colour profile after the pixels", "",
+                    [v5] { return WithProfileAfter(v5, 2 << 20); }, "", strokes});
     // Alpha that is 0 in every pixel is read as opaque; the top byte of an
     // uncompressed 32-bit pixel is not alpha.
     shown("32-bit bit fields with alpha, every pixel's alpha 0", WithAlpha(v4, 0), strokes);
@@ -228,15 +239,18 @@ std::vector<Row> Table() {
     refused("200-byte header", LongerHeader(rgb, 160), "unsupported");
     refused("colour table of 300", With32(indexed, 46, 300), "unsupported");
     refused("30000 x 1 strip", bmpfile::Bitmap(bmpfile::Strokes(30000, 1), Kind::Bits1), "tooLarge");
-    std::string everyRow = With32(With32(bmpfile::Bitmap(bmpfile::Strokes(8, 8), Kind::Bits1), 18, 8192), 22, 8192);
-    everyRow.resize(14 + 40 + 8 + 8192 / 8 * 8192, '\0');
-    refused("8192 x 8192 at 1 bit, every row there", everyRow, "tooLarge");
+    refusedLarge("8192 x 8192 at 1 bit, every row there", [] {
+        std::string everyRow = With32(With32(bmpfile::Bitmap(bmpfile::Strokes(8, 8), Kind::Bits1), 18, 8192), 22, 8192);
+        everyRow.resize(14 + 40 + 8 + 8192 / 8 * 8192, '\0');
+        return everyRow;
+    }, "tooLarge");
     refused("core header 40000 wide", With32(core, 18, 40000 | 20u << 16), "tooLarge");
-    refused("2 MiB after the rows", rgb + std::string(2 << 20, '\0'), "tooLarge");
-    refused("2 MiB after a 3 KiB colour profile", WithProfileAfter(v5, 3000) + std::string(2 << 20, '\0'), "tooLarge");
-    refused("a colour profile of 17 MiB", WithProfileAfter(v5, 17 << 20), "tooLarge");
-    refused("2 MiB after the pixels, a colour profile said to be at 3 GiB",
-            With32(WithProfileAfter(v5, 2 << 20), 14 + 112, 0xC0000000u), "tooLarge");
+    refusedLarge("2 MiB after the rows", [rgb] { return rgb + std::string(2 << 20, '\0'); }, "tooLarge");
+    refusedLarge("2 MiB after a 3 KiB colour profile",
+                 [v5] { return WithProfileAfter(v5, 3000) + std::string(2 << 20, '\0'); }, "tooLarge");
+    refusedLarge("a colour profile of 17 MiB", [v5] { return WithProfileAfter(v5, 17 << 20); }, "tooLarge");
+    refusedLarge("2 MiB after the pixels, a colour profile said to be at 3 GiB",
+                 [v5] { return With32(WithProfileAfter(v5, 2 << 20), 14 + 112, 0xC0000000u); }, "tooLarge");
     refused("bit fields without their masks", With32(Without(fields, 54, 12), 10, 54), "unsupported");
     refused("bit fields of all ones", With32(fields, 54, 0xFFFFFFFF), "unsupported");
     refused("bit fields of 10 bits", With32(fields, 54, 0x3FF << 6), "unsupported");
@@ -310,7 +324,7 @@ std::vector<Row> Table() {
                                 , "FIFO", "symbolic link loop", "device"
 #endif
          })
-        rows.push_back({special, special, "", "unreadable", {}});
+        rows.push_back({special, special, [] { return std::string(); }, "unreadable", {}});
     return rows;
 }
 
@@ -378,7 +392,7 @@ protected:
         if (row.special == "device") return ::symlink("/dev/zero", path.c_str()) == 0;
 #endif
         std::ofstream file(path, std::ios::binary);
-        file << row.content;
+        file << row.content();
         return bool(file.flush());
     }
 
