@@ -11,7 +11,7 @@ arch=$3
 outdir=$(mkdir -p "$4" && cd "$4" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 sign=$here/scripts/windows-sign.sh
-[ -f "$folder/SignPadTest.exe" ] && [ -f "$folder/zelkpos.dll" ] || {
+[ -f "$folder/signpad.exe" ] && [ -f "$folder/zelkpos.dll" ] || {
     echo "windows-installer: $folder holds no deployed program" >&2; exit 1; }
 command -v makensis >/dev/null || { echo "windows-installer: makensis is missing (apt-get install nsis)" >&2; exit 1; }
 
@@ -62,7 +62,7 @@ files=$work/files.nsh
 
 # Made and signed aside: a failure leaves no installer behind.
 name=SignPadTest-$version-$arch-setup.exe
-makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFOLDER="$folder" -DFILES="$files" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DARCH="$arch" -DFOLDER="$folder" -DFILES="$files" \
     -DOUTFILE="$work/$name" "${signing[@]}" "$here/installer/SignPadTest.nsi" >&2
 bash "$sign" "$work/$name"
 mv -f "$work/$name" "$outdir/$name"
