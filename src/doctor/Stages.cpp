@@ -44,21 +44,26 @@ void CheckCandidates(Diagnosis &d) {
         if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
         seen.push_back(path);
         if (!Exists(path)) {
-            d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
+            if (!place.quiet)
+                d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
             continue;
         }
         Candidate candidate;
         candidate.place = place.place;
         candidate.path = path;
-        candidate.blocking = IsSpecialFile(path);
+        candidate.blocking = place.passedOver.empty() && IsSpecialFile(path);
         BinaryFormat format;
         const bool read = ReadBinaryFormat(path, format, why);
         candidate.format = read ? format.text : why;
         candidate.matches = read && format.library && format.sameArchitecture(own);
         const std::string line = "찾는 곳 " + place.place + " " + path + ": " + candidate.format;
-        const FileJudgement judged = ended || candidate.blocking ? FileJudgement{} : JudgeLibraryFile(path, format, own);
+        const FileJudgement judged = ended || candidate.blocking || !place.passedOver.empty()
+                                         ? FileJudgement{}
+                                         : JudgeLibraryFile(path, format, own);
         using Answer = FileJudgement::Answer;
-        if (ended) {
+        if (!place.passedOver.empty()) {
+            d.add(kSearch, Verdict::Info, line + " - " + place.passedOver);
+        } else if (ended) {
             d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
         } else if (candidate.blocking) {
             ended = true;
