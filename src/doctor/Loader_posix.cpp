@@ -134,7 +134,7 @@ std::vector<SearchPlace> CacheEntries(const std::optional<LoaderDiagnostics> &lo
     };
     // The glibc-hwcaps names, from the extension that follows the entries.
     std::vector<std::string> hwcapsNames;
-    const uint32_t extension = u32(36);
+    const uint32_t extension = u32(32);
     if (extension != 0 && u32(extension) == kExtensionMagic) {
         const uint32_t sections = std::min<uint32_t>(u32(extension + 4), 64);
         for (uint32_t i = 0; i < sections; ++i) {
