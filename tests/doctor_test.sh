@@ -32,6 +32,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 unset LD_LIBRARY_PATH
 
+# gone PID: the process has ended (gone, or a zombie where nothing reaps the orphans).
+gone() { local state; [ -n "$1" ] && state=$(ps -o stat= -p "$1"); [ -n "$1" ] && { [ -z "$state" ] || [[ $state == Z* ]]; }; }
+
 run "$doctor" 2>"$work/err"
 expect "the stand-in: every check holds" "$([ $rc = 0 ] && has "$out" "진단: 모든 확인 통과"; echo $?)"
 expect "the stand-in: a quick load says nothing on standard error" "$([ ! -s "$work/err" ]; echo $?)"
@@ -226,10 +229,13 @@ run ignore_sigchld "$doctor"
 expect "SIGCHLD ignored: the stand-in loads" "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 # A library whose loading never ends: stopped at the time limit, its
 # process gone with it.
-run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" timeout 60 "$doctor" 2>"$work/err"
-expect "a library that never loads: stage 2 at the time limit, the process gone" \
+run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" ZELKPOS_HANG_HELPER_PID="$work/helper.pid" timeout 60 "$doctor" 2>"$work/err"
+expect "a library that never loads: stage 2 at the time limit, its process and the one it started gone" \
   "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
-     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
+     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null &&
+     gone "$(cat "$work/helper.pid")"; echo $?)"
+[ -s "$work/helper.pid" ] && kill -9 "$(cat "$work/helper.pid")" 2>/dev/null
+rm -f "$work/helper.pid"
 expect "a load that takes long: said once on standard error, not in the report" \
   "$([ "$(cat "$work/err")" = "라이브러리를 불러오는 중… (libzelkpos.so, 최대 10초)" ] && ! grep -q '불러오는 중' <<<"$out"; echo $?)"
 rm -f "$work/hang.pid" "$work/err"
@@ -243,23 +249,31 @@ expect "a library that leaves its process group: stage 2 at the time limit, the 
 [ -s "$work/leave.pid" ] && kill -9 "$(cat "$work/leave.pid")" 2>/dev/null
 rm -f "$work/leave.pid"
 
-# The doctor ended while a load hangs (Ctrl-C, SIGTERM, SIGHUP; SIGKILL,
-# which it cannot handle): the loading process ends with it.
-for signal in INT TERM HUP KILL; do
-  rm -f "$work/hang.pid"
+# The doctor ended while a load hangs (Ctrl-C, SIGTERM, SIGHUP): the
+# loading process ends with it, and what the library started in its group.
+# SIGKILL, which the doctor cannot handle, still takes the loading process.
+# Rows: signal, whether the library's own process ends too.
+while read -r signal helper_too; do
+  rm -f "$work/hang.pid" "$work/helper.pid"
   # A background job of a script ignores SIGINT: given back its default.
-  LD_LIBRARY_PATH=$hanglib ZELKPOS_HANG_PID=$work/hang.pid env --default-signal=INT "$doctor" >/dev/null 2>&1 &
+  LD_LIBRARY_PATH=$hanglib ZELKPOS_HANG_PID=$work/hang.pid ZELKPOS_HANG_HELPER_PID=$work/helper.pid \
+    env --default-signal=INT "$doctor" >/dev/null 2>&1 &
   doctor_pid=$!
   for _ in $(seq 100); do [ -s "$work/hang.pid" ] && break; sleep 0.1; done
   kill -s "$signal" "$doctor_pid"
   wait "$doctor_pid"; rc=$?
-  hang_pid=$(cat "$work/hang.pid" 2>/dev/null)
-  for _ in $(seq 20); do [ -n "$hang_pid" ] && ! kill -0 "$hang_pid" 2>/dev/null && break; sleep 0.1; done
+  hang_pid=$(cat "$work/hang.pid" 2>/dev/null) helper_pid=$(cat "$work/helper.pid" 2>/dev/null)
+  for _ in $(seq 20); do gone "$hang_pid" && { [ "$helper_too" = no ] || gone "$helper_pid"; } && break; sleep 0.1; done
   expect "the doctor ended by SIG$signal while a load hangs: it dies of it, and the loading process with it" \
-    "$([ $rc = $((128 + $(kill -l "$signal"))) ] && [ -n "$hang_pid" ] && ! kill -0 "$hang_pid" 2>/dev/null; echo $?)"
-  [ -n "$hang_pid" ] && kill -9 "$hang_pid" 2>/dev/null
-done
-rm -f "$work/hang.pid"
+    "$([ $rc = $((128 + $(kill -l "$signal"))) ] && gone "$hang_pid" && { [ "$helper_too" = no ] || gone "$helper_pid"; }; echo $?)"
+  for pid in $hang_pid $helper_pid; do kill -9 "$pid" 2>/dev/null; done
+done <<'ROWS'
+INT yes
+TERM yes
+HUP yes
+KILL no
+ROWS
+rm -f "$work/hang.pid" "$work/helper.pid"
 
 # A library that prints while it loads, on a terminal that stops output
 # from background groups (stty tostop): the load is not stopped, and what
@@ -272,13 +286,11 @@ expect "a library that prints under stty tostop: loaded at once, its lines shown
      ! grep -q '불러오는 중' <<<"$out"; echo $?)"
 # A library that leaves a process running once loaded: the process goes
 # with the trial, and the report is whole.
-# (Gone, or a zombie where nothing reaps the orphans.)
-ended() { local state; state=$(ps -o stat= -p "$1"); [ -z "$state" ] || [[ $state == Z* ]]; }
 out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
 sleep 0.5
 expect "a library that leaves a process running: loaded, the report whole (no entry points: stage 3), the process gone" \
   "$([ $rc = 3 ] && [[ "$out" == *'"status":3,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":'*'}' ]] &&
-     [ -s "$work/fork.pid" ] && ended "$(cat "$work/fork.pid")"; echo $?)"
+     [ -s "$work/fork.pid" ] && gone "$(cat "$work/fork.pid")"; echo $?)"
 [ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
 rm -f "$work/fork.pid"
 
