@@ -108,15 +108,17 @@ TEST(PeImports, NamesEveryImportedDll) {
               (std::vector<std::string>{"KERNEL32.dll", "signpad-missing.dll"}));
 }
 
+// A cut file gives each name that it still holds whole, up to its closing
+// NUL, and no part of one: "KERNEL32.dll" ends at 0x30C, "signpad-missing.dll"
+// at 0x323.
 TEST(PeImports, ACutFileGivesWhatItHoldsAndNeverReadsPastIt) {
     const Bytes pe = Pe(0x8664, 0x2022);
     for (std::size_t size = 0; size < pe.size(); ++size) {
         const Bytes cut(pe.begin(), pe.begin() + static_cast<std::ptrdiff_t>(size));
-        const std::vector<std::string> dlls = doctor::PeImportedDlls(cut.data(), cut.size());
-        EXPECT_LE(dlls.size(), 2u) << size;
-        if (size < 0x200 + 40) {
-            EXPECT_TRUE(dlls.empty()) << size;
-        }
+        std::vector<std::string> expected;
+        if (size > 0x30C) expected.push_back("KERNEL32.dll");
+        if (size > 0x323) expected.push_back("signpad-missing.dll");
+        ASSERT_EQ(doctor::PeImportedDlls(cut.data(), cut.size()), expected) << size;
     }
 }
 
@@ -271,12 +273,25 @@ INSTANTIATE_TEST_SUITE_P(Files, ElfJudgeTest,
                   Answer::Refuses, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Every cut of a library, judged by where it ends: inside the header or the
+// program headers the loader refuses it; past them it takes the file and
+// dies on a segment that the file no longer holds. Shorter than the magic
+// bytes, nothing says that it was an ELF file.
 TEST(ElfJudge, EveryCutOfALibraryIsFoundAndNeverReadPast) {
     const ElfFile whole = ElfFile::Library(true, true);
-    for (std::size_t size = 0; size < whole.bytes.size(); size += 7) {
+    const std::size_t headers = 64, table = 64 + 3 * 56;
+    for (std::size_t size = 0; size < whole.bytes.size(); ++size) {
         const Bytes cut(whole.bytes.begin(), whole.bytes.begin() + static_cast<std::ptrdiff_t>(size));
         const doctor::ElfJudgement j = doctor::JudgeElf(Reader(cut), cut.size(), kHost64);
-        EXPECT_FALSE(j.answer == Answer::Takes && j.cutShort.empty()) << size;
+        const Answer answer = size < table ? Answer::Refuses : Answer::Takes;
+        const std::string reason = size < 4         ? ""
+                                   : size < headers ? "잘린 파일입니다: ELF 헤더 도중에 끝납니다"
+                                   : size < table ? kTable
+                                                  : kSegment;
+        ASSERT_EQ(j.answer, answer) << size << ": " << j.why;
+        ASSERT_EQ(j.cutShort.rfind(reason, 0), 0u) << size << ": " << j.cutShort;
+        ASSERT_EQ(j.cutShort.empty(), reason.empty()) << size << ": " << j.cutShort;
+        if (size < headers) ASSERT_EQ(j.why, "ELF 헤더보다 짧습니다 (" + std::to_string(size) + "바이트)") << size;
     }
 }
 
