@@ -32,3 +32,11 @@ used_line() { echo "[1] 통과  찾는 곳 $1 $2: ELF 64비트 x86-64 공유 라
 # loaded_by PROGRAM: the library file that the console program, run as
 # PROGRAM, has its loader take (what signpad --version names).
 loaded_by() { "$@" --version 2>/dev/null | sed -n 's/^zelkpos: //p'; }
+
+# tried_last PROGRAM: the last file of the library's name that the loader
+# tried for the console program, run as PROGRAM (LD_DEBUG=libs): the one it
+# took, even where loading it then fails, crashes or hangs (stopped after 5 s).
+tried_last() {
+  LD_DEBUG=libs timeout 5 "$@" --version 2>&1 >/dev/null |
+    sed -n 's/^ *[0-9]*:[[:space:]]*trying file=\(.*\/libzelkpos\.so\)$/\1/p' | tail -n 1
+}

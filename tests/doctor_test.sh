@@ -82,18 +82,31 @@ expect "no library: stage 1, and the loader's own words" \
 # glibc-hwcaps levels that the processor supports (GLIBC_TUNABLES may take
 # some away) and, up to glibc 2.36, the legacy hwcap subdirectories. The
 # doctor names the file the programs' own loader takes, as signpad
-# --version names it. Rows: subdirectory, what is put there (a library cut
-# short, or another library), GLIBC_TUNABLES, the file the loader takes
-# ("." for the one beside the programs). The machine must support x86-64-v2.
+# --version names it; stage 2 names the file that the loader was loading
+# when it crashed or overran, as the loading process itself tells. Rows:
+# subdirectory, what is put there (another library, one cut short, one that
+# crashes or hangs while it loads), GLIBC_TUNABLES, the file the loader
+# takes ("." for the one beside the programs). The machine must support
+# x86-64-v2.
 legacy=$([ "$(getconf GNU_LIBC_VERSION | sed 's/glibc 2\.//; s/\..*//')" -le 36 ] && echo yes)
 while IFS='|' read -r subdir what tunables expected; do
   rm -rf "$work/inst" && mkdir -p "$work/inst/$subdir" && cp "$doctor" "$signpad" "$bin/libzelkpos.so" "$work/inst/"
-  if [ "$what" = cut ]; then head -c 20000 "$bin/libzelkpos.so" >"$work/inst/$subdir/libzelkpos.so"
-  else cp "$fakelib/libzelkpos.so" "$work/inst/$subdir/"; fi
+  case $what in
+    cut) head -c 20000 "$bin/libzelkpos.so" >"$work/inst/$subdir/libzelkpos.so" ;;
+    crash) cp "$crashlib/libzelkpos.so" "$work/inst/$subdir/" ;;
+    hang) cp "$hanglib/libzelkpos.so" "$work/inst/$subdir/" ;;
+    *) cp "$fakelib/libzelkpos.so" "$work/inst/$subdir/" ;;
+  esac
   [ "$expected" = legacy ] && expected=$([ -n "$legacy" ] && echo "$subdir" || echo .)
   file=$work/inst/$expected/libzelkpos.so; file=${file/\/.\//\/}
-  run env GLIBC_TUNABLES="$tunables" "$work/inst/signpad-doctor"
-  if [ "$what" = cut ]; then
+  run env GLIBC_TUNABLES="$tunables" "$work/inst/signpad-doctor" 2>/dev/null
+  if [ "$what" = crash ] || [ "$what" = hang ]; then
+    taken=$(GLIBC_TUNABLES=$tunables tried_last "$work/inst/signpad")
+    ending=$([ "$what" = crash ] && echo "SIGBUS 시그널로 죽었습니다" || echo "10초 안에 끝나지 않아 멈췄습니다")
+    expect "$subdir, a library that $([ "$what" = crash ] && echo crashes || echo hangs) while it loads: the programs' loader takes it, the doctor names it in stages 1 and 2" \
+      "$([ "$taken" = "$file" ] && [ $rc = 2 ] && has "$out" "$(used_line RUNPATH "$file")" &&
+         has "$out" "[2] 실패  불러올 수 없습니다: $file: 불러오던 프로세스가 $ending"; echo $?)"
+  elif [ "$what" = cut ]; then
     GLIBC_TUNABLES=$tunables "$work/inst/signpad" --version >/dev/null 2>&1; taken=$?
     expect "$subdir, cut short: the programs die of SIGBUS, the doctor names that file in stages 1 and 2" \
       "$([ $taken = 135 ] && [ $rc = 1 ] &&
@@ -108,6 +121,8 @@ while IFS='|' read -r subdir what tunables expected; do
 done <<'ROWS'
 glibc-hwcaps/x86-64-v2|cut||glibc-hwcaps/x86-64-v2
 glibc-hwcaps/x86-64-v2|library||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|crash||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|hang||glibc-hwcaps/x86-64-v2
 glibc-hwcaps/x86-64-v2|library|glibc.cpu.hwcaps=-SSE4_2|.
 glibc-hwcaps/x86-64-v4|library|glibc.cpu.hwcaps=-AVX512F|.
 glibc-hwcaps/x86-64-v3|library|glibc.cpu.hwcaps=-AVX2|.

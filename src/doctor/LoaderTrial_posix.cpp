@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -32,6 +33,12 @@ constexpr int kReapSeconds = 2;
 constexpr char kLoaded[] = "loaded";
 constexpr char kFailed[] = "failed";
 constexpr char kEnd[] = "end";
+// The file that the child was loading, when it crashed or overran.
+constexpr char kAt[] = "at";
+// The parent asks the child where it stands with this signal at the time
+// limit, and waits that long for the answer.
+constexpr int kAskSignal = SIGUSR1;
+constexpr auto kAskTime = std::chrono::milliseconds(300);
 constexpr std::size_t kMaxReport = 1 << 20;
 
 void WriteAll(int fd, const std::string &data) {
@@ -42,6 +49,25 @@ void WriteAll(int fd, const std::string &data) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+// In the child: where its report goes, and the last object loaded before
+// the library, so that the object after it is the library being loaded.
+int gReport = -1;
+const link_map *gBefore = nullptr;
+
+// In the child, on a fatal signal or when the parent asks at the time limit:
+// the file the loader is loading, as its own list of objects names it. Only
+// calls that a signal handler may make.
+void ReportWhere(int signal) {
+    const link_map *map = gBefore != nullptr ? gBefore->l_next : nullptr;
+    if (map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0') {
+        const ssize_t ignored[] = {write(gReport, kAt, sizeof kAt), write(gReport, map->l_name, std::strlen(map->l_name) + 1),
+                                   write(gReport, "", 1), write(gReport, kEnd, sizeof kEnd - 1)};
+        static_cast<void>(ignored);
+    }
+    // The handler was reset: the signal now does what it does by default.
+    if (signal != kAskSignal) raise(signal);
 }
 
 [[noreturn]] void RunChild(int report, pid_t parent, const char *fileName, const std::vector<std::string> &names) {
@@ -60,12 +86,20 @@ void WriteAll(int fd, const std::string &data) {
     // Whatever the library prints stays out of the doctor's report.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // Die by the signal itself, not in a handler that a runtime (a
-    // sanitizer) installed in the doctor, so that the parent sees which.
+    // sanitizer) installed in the doctor, so that the parent sees which;
+    // first say which file the loader was loading.
+    gReport = report;
+    for (gBefore = _r_debug.r_map; gBefore != nullptr && gBefore->l_next != nullptr;) gBefore = gBefore->l_next;
     for (const int signal : {SIGBUS, SIGSEGV, SIGILL, SIGFPE, SIGABRT}) {
         struct sigaction action {};
-        action.sa_handler = SIG_DFL;
+        action.sa_handler = ReportWhere;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
         sigaction(signal, &action, nullptr);
     }
+    struct sigaction ask {};
+    ask.sa_handler = ReportWhere;
+    ask.sa_flags = SA_RESTART;
+    sigaction(kAskSignal, &ask, nullptr);
     DynamicLibrary library;
     std::string error;
     std::string message;
@@ -89,6 +123,11 @@ bool ReadReport(const std::string &message, std::size_t names, LoadTrial &trial)
         fields.push_back(message.substr(start, end - start));
     fields.push_back(message.substr(start));
     if (fields.size() != 4 || fields[3] != kEnd) return false;
+    if (fields[0] == kAt) {
+        // Not the load's end: only the file it was at when it crashed or overran.
+        trial.file = fields[1];
+        return false;
+    }
     if (fields[0] == kFailed) {
         trial.error = fields[1];
         return true;
@@ -228,14 +267,16 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
 
     // Read until the report ends, or the child has ended and nothing more
     // is there (a process the library started may hold the pipe open).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTrialSeconds);
+    const auto started = std::chrono::steady_clock::now();
     std::string message;
     int status = 0;
     bool ended = false;
     bool gone = false;
     bool timedOut = false;
     bool told = false;
-    const auto slow = std::chrono::steady_clock::now() + std::chrono::seconds(kQuietSeconds);
+    bool asked = false;
+    auto deadline = started + std::chrono::seconds(kTrialSeconds);
+    const auto slow = started + std::chrono::seconds(kQuietSeconds);
     for (;;) {
         // A load that takes long says so, once, where the report does not go.
         if (!told && !ended && std::chrono::steady_clock::now() >= slow) {
@@ -243,10 +284,17 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
             WriteAll(STDERR_FILENO, std::string(kLoadingText) + " (" + fileName + ", 최대 " +
                                         std::to_string(kTrialSeconds) + "초)\n");
         }
-        // Past the limit, or more than any report: the trial is over.
-        if (std::chrono::steady_clock::now() >= deadline || message.size() > kMaxReport) {
-            timedOut = !ended;
+        // More than any report, or past the limit: the trial is over. At the
+        // limit the child is first asked which file it is loading.
+        const auto now = std::chrono::steady_clock::now();
+        if (message.size() > kMaxReport || (now >= deadline && (ended || asked))) {
+            timedOut = !ended || asked;
             break;
+        }
+        if (now >= deadline) {
+            asked = true;
+            kill(child, kAskSignal);
+            deadline = now + kAskTime;
         }
         if (!ended) ended = Ended(child, gone); // reaped by someone else: only the report can tell
         pollfd ready{pipe[0], POLLIN, 0};
@@ -295,6 +343,11 @@ LoadTrial TryLoad(const char *fileName, const std::vector<std::string> &names) {
     sigaction(SIGCHLD, &previous, nullptr);
 
     if (ReadReport(message, names.size(), trial)) return trial;
+    // Found through a relative directory, the loader's name is relative.
+    if (!trial.file.empty() && trial.file[0] != '/') {
+        char current[4096];
+        if (getcwd(current, sizeof current) != nullptr) trial.file = std::string(current) + "/" + trial.file;
+    }
     if (timedOut)
         trial.ended = std::to_string(kTrialSeconds) + "초 안에 끝나지 않아 멈췄습니다";
     else if (statusKnown && WIFSIGNALED(status))

@@ -288,8 +288,12 @@ LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
             d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
                                             ")과 다른 파일을 로더가 불러왔습니다");
     } else if (!trial.ended.empty()) {
-        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + (known ? settled->path : std::string(LibraryFileName())) +
-                                        ": 불러오던 프로세스가 " + trial.ended);
+        // The file the loader was at, as the trial saw it, else stage 1's.
+        const std::string file = !trial.file.empty() ? trial.file : known ? settled->path : LibraryFileName();
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + file + ": 불러오던 프로세스가 " + trial.ended);
+        if (!trial.file.empty() && (!known || settled->path != trial.file))
+            d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
+                                            ")과 다른 파일을 로더가 불러왔습니다");
     } else {
         d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
         if (known && settled->used)
