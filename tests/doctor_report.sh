@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the doctor's shell tests: reading its report.
 
 # has OUTPUT LINE: the output holds that whole line.
@@ -16,7 +17,10 @@ same_file() {
 # report is held to same_file.
 inconsistent=()
 run() {
-  out=$("$@"); rc=$?
+  # shellcheck disable=SC2034 # read by the tests that source this
+  out=$("$@")
+  # shellcheck disable=SC2034
+  rc=$?
   same_file "$out" || inconsistent+=("$*")
 }
 
