@@ -393,6 +393,7 @@ TEST(CapabilitySubdirectories, InTheLoadersOrder) {
     EXPECT_EQ(doctor::CapabilitySubdirectories({}), (std::vector<std::string>{""}));
 }
 
+#ifndef _WIN32
 // The loader's own answer, in the form glibc 2.36 gives it.
 constexpr char kDiagnostics[] =
     "dl_dst_lib=\"lib/x86_64-linux-gnu\"\n"
@@ -443,5 +444,6 @@ TEST(LoaderDiagnostics, BrokenAnswersGiveNothing) {
     EXPECT_FALSE(doctor::ParseLoaderDiagnostics(""));
     EXPECT_FALSE(doctor::ParseLoaderDiagnostics("dl_dst_lib=\"lib\n"));
 }
+#endif
 
 } // namespace
