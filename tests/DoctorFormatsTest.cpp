@@ -291,7 +291,9 @@ TEST(ElfJudge, EveryCutOfALibraryIsFoundAndNeverReadPast) {
         ASSERT_EQ(j.answer, answer) << size << ": " << j.why;
         ASSERT_EQ(j.cutShort.rfind(reason, 0), 0u) << size << ": " << j.cutShort;
         ASSERT_EQ(j.cutShort.empty(), reason.empty()) << size << ": " << j.cutShort;
-        if (size < headers) ASSERT_EQ(j.why, "ELF 헤더보다 짧습니다 (" + std::to_string(size) + "바이트)") << size;
+        if (size < headers) {
+            ASSERT_EQ(j.why, "ELF 헤더보다 짧습니다 (" + std::to_string(size) + "바이트)") << size;
+        }
     }
 }
 
