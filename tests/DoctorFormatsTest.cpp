@@ -1,5 +1,8 @@
 #include "BinaryFormat.h"
 #include "ElfImage.h"
+#ifndef _WIN32
+#include "LoaderDiagnostics_posix.h"
+#endif
 #include "PeImports.h"
 #include "SearchPaths.h"
 
@@ -105,15 +108,17 @@ TEST(PeImports, NamesEveryImportedDll) {
               (std::vector<std::string>{"KERNEL32.dll", "signpad-missing.dll"}));
 }
 
+// A cut file gives each name that it still holds whole, up to its closing
+// NUL, and no part of one: "KERNEL32.dll" ends at 0x30C, "signpad-missing.dll"
+// at 0x323.
 TEST(PeImports, ACutFileGivesWhatItHoldsAndNeverReadsPastIt) {
     const Bytes pe = Pe(0x8664, 0x2022);
     for (std::size_t size = 0; size < pe.size(); ++size) {
         const Bytes cut(pe.begin(), pe.begin() + static_cast<std::ptrdiff_t>(size));
-        const std::vector<std::string> dlls = doctor::PeImportedDlls(cut.data(), cut.size());
-        EXPECT_LE(dlls.size(), 2u) << size;
-        if (size < 0x200 + 40) {
-            EXPECT_TRUE(dlls.empty()) << size;
-        }
+        std::vector<std::string> expected;
+        if (size > 0x30C) expected.push_back("KERNEL32.dll");
+        if (size > 0x323) expected.push_back("signpad-missing.dll");
+        ASSERT_EQ(doctor::PeImportedDlls(cut.data(), cut.size()), expected) << size;
     }
 }
 
@@ -268,12 +273,27 @@ INSTANTIATE_TEST_SUITE_P(Files, ElfJudgeTest,
                   Answer::Refuses, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Every cut of a library, judged by where it ends: inside the header or the
+// program headers the loader refuses it; past them it takes the file and
+// dies on a segment that the file no longer holds. Shorter than the magic
+// bytes, nothing says that it was an ELF file.
 TEST(ElfJudge, EveryCutOfALibraryIsFoundAndNeverReadPast) {
     const ElfFile whole = ElfFile::Library(true, true);
-    for (std::size_t size = 0; size < whole.bytes.size(); size += 7) {
+    const std::size_t headers = 64, table = 64 + 3 * 56;
+    for (std::size_t size = 0; size < whole.bytes.size(); ++size) {
         const Bytes cut(whole.bytes.begin(), whole.bytes.begin() + static_cast<std::ptrdiff_t>(size));
         const doctor::ElfJudgement j = doctor::JudgeElf(Reader(cut), cut.size(), kHost64);
-        EXPECT_FALSE(j.answer == Answer::Takes && j.cutShort.empty()) << size;
+        const Answer answer = size < table ? Answer::Refuses : Answer::Takes;
+        const std::string reason = size < 4         ? ""
+                                   : size < headers ? "잘린 파일입니다: ELF 헤더 도중에 끝납니다"
+                                   : size < table ? kTable
+                                                  : kSegment;
+        ASSERT_EQ(j.answer, answer) << size << ": " << j.why;
+        ASSERT_EQ(j.cutShort.rfind(reason, 0), 0u) << size << ": " << j.cutShort;
+        ASSERT_EQ(j.cutShort.empty(), reason.empty()) << size << ": " << j.cutShort;
+        if (size < headers) {
+            ASSERT_EQ(j.why, "ELF 헤더보다 짧습니다 (" + std::to_string(size) + "바이트)") << size;
+        }
     }
 }
 
@@ -318,12 +338,17 @@ struct SplitCase {
     const char *list;
     const char *separators;
     std::vector<std::string> dirs;
+    bool platformKnown = true;
 };
 
 class SearchPathTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SearchPathTest, SplitsAsTheLoader) {
-    EXPECT_EQ(doctor::SplitSearchPath(GetParam().list, GetParam().separators, "/programs"), GetParam().dirs);
+    doctor::DynamicTokens tokens;
+    tokens.origin = "/programs";
+    tokens.lib = "lib/x86_64-linux-gnu";
+    if (GetParam().platformKnown) tokens.platform = "haswell";
+    EXPECT_EQ(doctor::SplitSearchPath(GetParam().list, GetParam().separators, tokens), GetParam().dirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SearchPathTest,
@@ -339,12 +364,88 @@ INSTANTIATE_TEST_SUITE_P(Lists, SearchPathTest,
         SplitCase{"Duplicates", "/a:/a/:/b:/a", ":;", {"/a", "/b"}},
         SplitCase{"Relative", "lib/:lib", ":;", {"lib"}},
         SplitCase{"Origin", "$ORIGIN:${ORIGIN}/../lib:$ORIGIN/", ":", {"/programs", "/programs/../lib"}},
-        SplitCase{"NotOrigin", "$ORIGINAL:$LIB/x", ":", {"$ORIGINAL", "$LIB/x"}},
+        SplitCase{"LibAndPlatform", "/opt/$LIB:/opt/${LIB}/x:/opt/$PLATFORM:/v/${PLATFORM}x", ":;",
+                  {"/opt/lib/x86_64-linux-gnu", "/opt/lib/x86_64-linux-gnu/x", "/opt/haswell", "/v/haswellx"}},
+        // Written two ways, one directory: kept once, as the loader keeps it.
+        SplitCase{"LibMeetsItsValue", "/opt/$LIB:/opt/lib/x86_64-linux-gnu/", ":;", {"/opt/lib/x86_64-linux-gnu"}},
+        SplitCase{"NotATokenStaysAsWritten", "$ORIGINAL:$LIBX:${LIB:$PLATFORM_x:/a$", ":",
+                  {"$ORIGINAL", "$LIBX", "${LIB", "$PLATFORM_x", "/a$"}},
+        SplitCase{"ATokenWithoutValueDropsItsEntry", "/a:/b/$PLATFORM:/c", ":", {"/a", "/c"}, false},
         SplitCase{"Set but empty", "", ":;", {}}),
     [](const auto &info) {
         std::string name = info.param.name;
         name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
         return name;
     });
+
+} // namespace
+
+namespace {
+
+// glibc 2.36 under a directory, as LD_DEBUG=libs lists it for a processor
+// of hwcap "x86_64" and platform "x86_64" with every level.
+TEST(CapabilitySubdirectories, InTheLoadersOrder) {
+    doctor::CapabilityDirs dirs;
+    dirs.hwcaps = {"x86-64-v4", "x86-64-v3", "x86-64-v2"};
+    dirs.legacy = {"x86_64", "haswell", "tls"};
+    EXPECT_EQ(doctor::CapabilitySubdirectories(dirs),
+              (std::vector<std::string>{"glibc-hwcaps/x86-64-v4", "glibc-hwcaps/x86-64-v3", "glibc-hwcaps/x86-64-v2",
+                                        "tls/haswell/x86_64", "tls/haswell", "tls/x86_64", "tls", "haswell/x86_64",
+                                        "haswell", "x86_64", ""}));
+    EXPECT_EQ(doctor::CapabilitySubdirectories({}), (std::vector<std::string>{""}));
+}
+
+#ifndef _WIN32
+// The loader's own answer, in the form glibc 2.36 gives it.
+constexpr char kDiagnostics[] =
+    "dl_dst_lib=\"lib/x86_64-linux-gnu\"\n"
+    "dl_hwcap=0x2\n"
+    "dl_hwcap_important=0x6\n"
+    "dl_hwcaps_subdirs=\"x86-64-v4:x86-64-v3:x86-64-v2\"\n"
+    "dl_hwcaps_subdirs_active=0x6\n"
+    "dl_platform=\"x86_64\"\n"
+    "dl_string_platform=0xffffffffffffffff\n"
+    "env[0x0]=\"LD_LIBRARY_PATH=/opt/$LIB\"\n"
+    "path.system_dirs[0x0]=\"/lib/x86_64-linux-gnu/\"\n"
+    "path.system_dirs[0x1]=\"/usr/lib/\"\n"
+    "version.version=\"2.36\"\n"
+    "x86.cpu_features.isa_1=0xf\n";
+
+TEST(LoaderDiagnostics, ReadsWhatTheSearchNeeds) {
+    const std::optional<doctor::LoaderDiagnostics> d = doctor::ParseLoaderDiagnostics(kDiagnostics);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->lib, "lib/x86_64-linux-gnu");
+    EXPECT_EQ(d->platform, "x86_64");
+    EXPECT_EQ(d->systemDirs, (std::vector<std::string>{"/lib/x86_64-linux-gnu", "/usr/lib"}));
+    // x86-64-v4 masked (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX512F).
+    EXPECT_EQ(d->capabilities.hwcaps, (std::vector<std::string>{"x86-64-v3", "x86-64-v2"}));
+    EXPECT_EQ(d->capabilities.legacy, (std::vector<std::string>{"x86_64", "x86_64", "tls"}));
+    EXPECT_EQ(d->stringPlatform, -1);
+    EXPECT_EQ(d->isaLevels, 0xfu);
+}
+
+TEST(LoaderDiagnostics, LaterVersionsSearchNoLegacyNamesAndEscapesAreRead) {
+    std::string text = kDiagnostics;
+    text.replace(text.find("\"2.36\""), 6, "\"2.37\"");
+    text.replace(text.find("\"x86_64\"\n"), 9, "\"x\\\\y\\042\\101\"\n");
+    const std::optional<doctor::LoaderDiagnostics> d = doctor::ParseLoaderDiagnostics(text);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->capabilities.legacy.empty());
+    EXPECT_EQ(d->platform, "x\\y\"A");
+}
+
+TEST(LoaderDiagnostics, BrokenAnswersGiveNothing) {
+    for (const char *key : {"dl_dst_lib=", "dl_hwcaps_subdirs_active=", "path.system_dirs[0x0]=", "path.system_dirs[0x1]=",
+                            "version.version="}) {
+        std::string text = kDiagnostics;
+        const std::size_t at = text.find(key);
+        std::string broken = text;
+        broken.insert(at + std::strlen(key), "\\"); // a value that is neither quoted text nor a number
+        EXPECT_FALSE(doctor::ParseLoaderDiagnostics(broken)) << key;
+    }
+    EXPECT_FALSE(doctor::ParseLoaderDiagnostics(""));
+    EXPECT_FALSE(doctor::ParseLoaderDiagnostics("dl_dst_lib=\"lib\n"));
+}
+#endif
 
 } // namespace

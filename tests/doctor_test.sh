@@ -2,12 +2,15 @@
 # signpad-doctor against the installations an installer meets: the stand-in,
 # another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
-# library cut short, a library that crashes its loader, one that never
-# loads and one that leaves a process running, the forms of
-# LD_LIBRARY_PATH, a system without code page 949, a current directory that
-# cannot be written, and a pad that refuses the initialisation.
+# library cut short, one in a glibc-hwcaps or legacy subdirectory, $LIB and
+# $PLATFORM in LD_LIBRARY_PATH, a library that crashes its loader, one that
+# never loads, one that leaves its process group, one that prints on a
+# terminal set to stop background output, one that leaves a process
+# running, the doctor ended while a load hangs, a system without code page
+# 949, a current directory that cannot be written, and a pad that refuses
+# the initialisation. The loader's cache is tested in doctor_cache_test.sh.
 # usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
-#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR
+#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR LEAVE_GROUP_LIBRARY_DIR PRINT_LIBRARY_DIR
 set -u
 doctor=$1
 signpad=$2
@@ -17,36 +20,25 @@ no_cp949=$5
 crashlib=$6
 hanglib=$7
 forklib=$8
+leavelib=$9
+printlib=${10}
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
+# shellcheck source=doctor_report.sh
+. "$(dirname "$0")/doctor_report.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 unset LD_LIBRARY_PATH
 
-# has OUTPUT LINE: the output holds that whole line.
-has() { grep -qxF -- "$2" <<<"$1"; }
+# gone PID: the process has ended (gone, or a zombie where nothing reaps the orphans).
+gone() { local state; [ -n "$1" ] && state=$(ps -o stat= -p "$1"); [ -n "$1" ] && { [ -z "$state" ] || [[ $state == Z* ]]; }; }
 
-# same_file OUTPUT: the file stage 1 says the programs use is the file stage
-# 2 loaded or failed on; with none, stage 2 loaded nothing.
-same_file() {
-  local used loaded
-  used=$(sed -n 's/^\[1\] [^ ]*  찾는 곳 [^ ]* \([^:]*\): .* - \(프로그램과 맞음, 프로그램이 이 파일을 씁니다\|로더가 이 파일을 골라 불러오다 멈춥니다 (.*)\)$/\1/p' <<<"$1")
-  loaded=$(sed -n 's/^\[2\] 통과  불러옴: //p; s/^\[2\] 실패  불러올 수 없습니다: \([^:]*\): .*/\1/p' <<<"$1")
-  if [ -n "$used" ]; then [ "$(wc -l <<<"$used")" = 1 ] && [ "$used" = "$loaded" ]; else ! grep -q '^\[2\] 통과' <<<"$1"; fi
-}
-
-# run COMMAND...: the doctor's report in $out and its status in $rc; every
-# report is held to same_file.
-inconsistent=()
-run() {
-  out=$("$@"); rc=$?
-  same_file "$out" || inconsistent+=("$*")
-}
-
-run "$doctor"
+run "$doctor" 2>"$work/err"
 expect "the stand-in: every check holds" "$([ $rc = 0 ] && has "$out" "진단: 모든 확인 통과"; echo $?)"
+expect "the stand-in: a quick load says nothing on standard error" "$([ ! -s "$work/err" ]; echo $?)"
+rm -f "$work/err"
 expect "the stand-in: found through RUNPATH, beside the programs" \
   "$(has "$out" "[1] 통과  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"; echo $?)"
 expect "the stand-in: loaded and known" \
@@ -84,44 +76,90 @@ run "$work/alone/signpad-doctor"
 expect "no library: stage 1, and the loader's own words" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  libzelkpos.so을(를) 찾는 곳 어디에도 없습니다" &&
      has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"; echo $?)"
-# ... but registered in the loader's cache (ldconfig), seen through a cache
-# of the test's own, mounted over the system's in a mount namespace.
-if unshare -m true 2>/dev/null; then
-  mkdir "$work/cached" && cp "$bin/libzelkpos.so" "$work/cached/" && echo "$work/cached" >"$work/ld.conf"
-  ldconfig -C "$work/ld.cache" -f "$work/ld.conf" 2>/dev/null
-  # in_cache COMMAND...: run with the test's cache in place of the system's.
-  in_cache() { unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && shift && exec "$@"' sh "$work/ld.cache" "$@"; }
-  run in_cache "$work/alone/signpad-doctor"
-  expect "a library in ld.so.cache: found there, after RUNPATH" \
-    "$([ $rc = 0 ] && has "$out" "[1] 통과  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
-       has "$out" "[2] 통과  불러옴: $work/cached/libzelkpos.so"; echo $?)"
 
-  # The vendor's library before the cache's, through each form that
-  # LD_LIBRARY_PATH takes: a trailing slash, an empty entry (the current
-  # directory), ';', the same directory again, a relative directory. Rows:
-  # current directory, value.
-  mkdir "$work/vendor" && cp "$fakelib/libzelkpos.so" "$work/vendor/"
-  while IFS='|' read -r dir form; do
-    run in_cache env LD_LIBRARY_PATH="$form" sh -c 'cd "$1" && exec "$2"' sh "$dir" "$work/alone/signpad-doctor"
-    expect "LD_LIBRARY_PATH='$form' from $dir: the vendor's library, found and loaded" \
-      "$([ $rc = 0 ] &&
-         has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $work/vendor/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
-         has "$out" "[1] 정보  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
-         has "$out" "[2] 통과  불러옴: $work/vendor/libzelkpos.so" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다" &&
-         [ "$(grep -c "^\[1\] .* $work/vendor[/:]" <<<"$out")" = 1 ] && ! grep -q '^\[1\] .* 시스템 \.' <<<"$out"; echo $?)"
-  done <<ROWS
-$work|$work/vendor/
-$work|$work/vendor//
-$work|/nowhere;$work/vendor
-$work|$work/vendor:$work/vendor/:/nowhere:$work/vendor
-$work/vendor|:/nowhere
-$work/vendor|/nowhere:
-$work|vendor/
+# The programs and the stand-in in a folder of their own: under it, and
+# under every directory of the search, the loader first tries the
+# glibc-hwcaps levels that the processor supports (GLIBC_TUNABLES may take
+# some away) and, up to glibc 2.36, the legacy hwcap subdirectories. The
+# doctor names the file the programs' own loader takes, as signpad
+# --version names it; stage 2 names the file that the loader was loading
+# when it crashed or overran, as the loading process itself tells. Rows:
+# subdirectory, what is put there (another library, one cut short, one that
+# crashes or hangs while it loads), GLIBC_TUNABLES, the file the loader
+# takes ("." for the one beside the programs). The machine must support
+# x86-64-v2.
+legacy=$([ "$(getconf GNU_LIBC_VERSION | sed 's/glibc 2\.//; s/\..*//')" -le 36 ] && echo yes)
+while IFS='|' read -r subdir what tunables expected; do
+  rm -rf "$work/inst" && mkdir -p "$work/inst/$subdir" && cp "$doctor" "$signpad" "$bin/libzelkpos.so" "$work/inst/"
+  case $what in
+    cut) head -c 20000 "$bin/libzelkpos.so" >"$work/inst/$subdir/libzelkpos.so" ;;
+    crash) cp "$crashlib/libzelkpos.so" "$work/inst/$subdir/" ;;
+    hang) cp "$hanglib/libzelkpos.so" "$work/inst/$subdir/" ;;
+    *) cp "$fakelib/libzelkpos.so" "$work/inst/$subdir/" ;;
+  esac
+  [ "$expected" = legacy ] && expected=$([ -n "$legacy" ] && echo "$subdir" || echo .)
+  file=$work/inst/$expected/libzelkpos.so; file=${file/\/.\//\/}
+  run env GLIBC_TUNABLES="$tunables" "$work/inst/signpad-doctor" 2>/dev/null
+  if [ "$what" = crash ] || [ "$what" = hang ]; then
+    taken=$(GLIBC_TUNABLES=$tunables tried_last "$work/inst/signpad")
+    ending=$([ "$what" = crash ] && echo "SIGBUS 시그널로 죽었습니다" || echo "10초 안에 끝나지 않아 멈췄습니다")
+    expect "$subdir, a library that $([ "$what" = crash ] && echo crashes || echo hangs) while it loads: the programs' loader takes it, the doctor names it in stages 1 and 2" \
+      "$([ "$taken" = "$file" ] && [ $rc = 2 ] && has "$out" "$(used_line RUNPATH "$file")" &&
+         has "$out" "[2] 실패  불러올 수 없습니다: $file: 불러오던 프로세스가 $ending"; echo $?)"
+  elif [ "$what" = cut ]; then
+    GLIBC_TUNABLES=$tunables "$work/inst/signpad" --version >/dev/null 2>&1; taken=$?
+    expect "$subdir, cut short: the programs die of SIGBUS, the doctor names that file in stages 1 and 2" \
+      "$([ $taken = 135 ] && [ $rc = 1 ] &&
+         grep -qF "[1] 실패  찾는 곳 RUNPATH $file: ELF 64비트 x86-64 공유 라이브러리 - 로더가 이 파일을 골라 불러오다 멈춥니다 (잘린 파일입니다: " <<<"$out" &&
+         grep -qF "[2] 실패  불러올 수 없습니다: $file: 잘린 파일입니다: " <<<"$out" &&
+         has "$out" "[1] 정보  찾는 곳 RUNPATH $work/inst/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음"; echo $?)"
+  else
+    taken=$(GLIBC_TUNABLES=$tunables loaded_by "$work/inst/signpad")
+    expect "$subdir${tunables:+ with $tunables}: the programs load $expected/libzelkpos.so, the doctor names it" \
+      "$([ "$taken" = "$file" ] && [ $rc = 0 ] && has "$out" "$(used_line RUNPATH "$file")" && has "$out" "[2] 통과  불러옴: $file"; echo $?)"
+  fi
+done <<'ROWS'
+glibc-hwcaps/x86-64-v2|cut||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|library||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|crash||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|hang||glibc-hwcaps/x86-64-v2
+glibc-hwcaps/x86-64-v2|library|glibc.cpu.hwcaps=-SSE4_2|.
+glibc-hwcaps/x86-64-v4|library|glibc.cpu.hwcaps=-AVX512F|.
+glibc-hwcaps/x86-64-v3|library|glibc.cpu.hwcaps=-AVX2|.
+glibc-hwcaps/x86-64-v9|library||.
+x86_64|library||legacy
+tls|library||legacy
+tls/x86_64|library||legacy
 ROWS
-else
-  echo "SKIP: ld.so.cache (no mount namespace here)"
-fi
-rm -rf "$work/cached" "$work/ld.conf" "$work/ld.cache"
+rm -rf "$work/inst"
+
+# $LIB and $PLATFORM in LD_LIBRARY_PATH, bare or in braces: the vendor's
+# library where the loader expands them, found and loaded; and the system's
+# directories all searched, whatever LD_LIBRARY_PATH holds.
+diagnostics=$(/lib64/ld-linux-x86-64.so.2 --list-diagnostics)
+lib=$(sed -n 's/^dl_dst_lib="\(.*\)"$/\1/p' <<<"$diagnostics")
+platform=$(sed -n 's/^dl_platform="\(.*\)"$/\1/p' <<<"$diagnostics")
+system=$(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(.*\) (system search path)$/[1] 정보  찾는 곳 시스템 \1: libzelkpos.so 없음/p')
+while IFS='|' read -r form dir; do
+  rm -rf "$work/opt" && mkdir -p "$work/opt/$dir" && cp "$fakelib/libzelkpos.so" "$work/opt/$dir/"
+  file=$work/opt/$dir/libzelkpos.so
+  run env LD_LIBRARY_PATH="$work/opt/$form" "$doctor"
+  expect "LD_LIBRARY_PATH='opt/$form': the programs load opt/$dir/libzelkpos.so, the doctor names it" \
+    "$([ "$(LD_LIBRARY_PATH=$work/opt/$form loaded_by "$signpad")" = "$file" ] && [ $rc = 0 ] &&
+       has "$out" "$(used_line LD_LIBRARY_PATH "$file")" && has "$out" "[2] 통과  불러옴: $file"; echo $?)"
+done <<ROWS
+\$LIB|$lib
+\${LIB}/|$lib
+\$PLATFORM|$platform
+\${PLATFORM}|$platform
+\$LIB/\$PLATFORM|$lib/$platform
+ROWS
+rm -rf "$work/opt"
+for form in "/nowhere/\$LIB:/nowhere/$lib" "/nowhere/\$LIB:/nowhere/\${LIB}" "\$PLATFORM:/nowhere/\$ORIGIN"; do
+  run env LD_LIBRARY_PATH="$form" "$doctor"
+  expect "LD_LIBRARY_PATH='$form': every system directory of the loader searched" \
+    "$([ -n "$system" ] && [ "$(grep '^\[1\] 정보  찾는 곳 시스템 ' <<<"$out")" = "$system" ]; echo $?)"
+done
 
 # A file that is not a library, first in the search.
 mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
@@ -206,20 +244,68 @@ run ignore_sigchld "$doctor"
 expect "SIGCHLD ignored: the stand-in loads" "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 # A library whose loading never ends: stopped at the time limit, its
 # process gone with it.
-run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" timeout 60 "$doctor"
-expect "a library that never loads: stage 2 at the time limit, the process gone" \
+run env LD_LIBRARY_PATH="$hanglib" ZELKPOS_HANG_PID="$work/hang.pid" ZELKPOS_HANG_HELPER_PID="$work/helper.pid" timeout 60 "$doctor" 2>"$work/err"
+expect "a library that never loads: stage 2 at the time limit, its process and the one it started gone" \
   "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $hanglib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
-     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null; echo $?)"
-rm -f "$work/hang.pid"
+     [ -s "$work/hang.pid" ] && ! kill -0 "$(cat "$work/hang.pid")" 2>/dev/null &&
+     gone "$(cat "$work/helper.pid")"; echo $?)"
+[ -s "$work/helper.pid" ] && kill -9 "$(cat "$work/helper.pid")" 2>/dev/null
+rm -f "$work/helper.pid"
+expect "a load that takes long: said once on standard error, not in the report" \
+  "$([ "$(cat "$work/err")" = "라이브러리를 불러오는 중… (libzelkpos.so, 최대 10초)" ] && ! grep -q '불러오는 중' <<<"$out"; echo $?)"
+rm -f "$work/hang.pid" "$work/err"
+
+# A library whose loading moves its process into the doctor's group and
+# waits: killed all the same, and the doctor ends.
+run env LD_LIBRARY_PATH="$leavelib" ZELKPOS_LEAVE_PID="$work/leave.pid" timeout 60 "$doctor" 2>/dev/null
+expect "a library that leaves its process group: stage 2 at the time limit, the process gone" \
+  "$([ $rc = 2 ] && has "$out" "[2] 실패  불러올 수 없습니다: $leavelib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다" &&
+     [ -s "$work/leave.pid" ] && ! kill -0 "$(cat "$work/leave.pid")" 2>/dev/null; echo $?)"
+[ -s "$work/leave.pid" ] && kill -9 "$(cat "$work/leave.pid")" 2>/dev/null
+rm -f "$work/leave.pid"
+
+# The doctor ended while a load hangs (Ctrl-C, SIGTERM, SIGHUP): the
+# loading process ends with it, and what the library started in its group.
+# SIGKILL, which the doctor cannot handle, still takes the loading process.
+# Rows: signal, whether the library's own process ends too.
+while read -r signal helper_too; do
+  rm -f "$work/hang.pid" "$work/helper.pid"
+  # A background job of a script ignores SIGINT: given back its default.
+  LD_LIBRARY_PATH=$hanglib ZELKPOS_HANG_PID=$work/hang.pid ZELKPOS_HANG_HELPER_PID=$work/helper.pid \
+    env --default-signal=INT "$doctor" >/dev/null 2>&1 &
+  doctor_pid=$!
+  for _ in $(seq 100); do [ -s "$work/hang.pid" ] && break; sleep 0.1; done
+  kill -s "$signal" "$doctor_pid"
+  wait "$doctor_pid"; rc=$?
+  hang_pid=$(cat "$work/hang.pid" 2>/dev/null) helper_pid=$(cat "$work/helper.pid" 2>/dev/null)
+  for _ in $(seq 20); do gone "$hang_pid" && { [ "$helper_too" = no ] || gone "$helper_pid"; } && break; sleep 0.1; done
+  expect "the doctor ended by SIG$signal while a load hangs: it dies of it, and the loading process with it" \
+    "$([ $rc = $((128 + $(kill -l "$signal"))) ] && gone "$hang_pid" && { [ "$helper_too" = no ] || gone "$helper_pid"; }; echo $?)"
+  for pid in $hang_pid $helper_pid; do kill -9 "$pid" 2>/dev/null; done
+done <<'ROWS'
+INT yes
+TERM yes
+HUP yes
+KILL no
+ROWS
+rm -f "$work/hang.pid" "$work/helper.pid"
+
+# A library that prints while it loads, on a terminal that stops output
+# from background groups (stty tostop): the load is not stopped, and what
+# it printed shows on the terminal, apart from the report's lines.
+out=$(LD_LIBRARY_PATH=$printlib timeout 60 script -qec "stty tostop && '$doctor'" /dev/null | tr -d '\r'
+      exit "${PIPESTATUS[0]}"); rc=$?
+expect "a library that prints under stty tostop: loaded at once, its lines shown" \
+  "$([ $rc = 3 ] && has "$out" "[2] 통과  불러옴: $printlib/libzelkpos.so" &&
+     has "$out" "zelkpos banner on standard output" && has "$out" "zelkpos banner on standard error" &&
+     ! grep -q '불러오는 중' <<<"$out"; echo $?)"
 # A library that leaves a process running once loaded: the process goes
 # with the trial, and the report is whole.
-# (Gone, or a zombie where nothing reaps the orphans.)
-ended() { local state; state=$(ps -o stat= -p "$1"); [ -z "$state" ] || [[ $state == Z* ]]; }
 out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
 sleep 0.5
-expect "a library that leaves a process running: the report whole, the process gone" \
-  "$([ $rc != 124 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":'*'}' ]] &&
-     [ -s "$work/fork.pid" ] && ended "$(cat "$work/fork.pid")"; echo $?)"
+expect "a library that leaves a process running: loaded, the report whole (no entry points: stage 3), the process gone" \
+  "$([ $rc = 3 ] && [[ "$out" == *'"status":3,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":'*'}' ]] &&
+     [ -s "$work/fork.pid" ] && gone "$(cat "$work/fork.pid")"; echo $?)"
 [ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
 rm -f "$work/fork.pid"
 
@@ -288,6 +374,5 @@ for args in "" "--json" "--help"; do
   expect "'$args' to a full disk: status 74, said on standard error" "$([ $rc = 74 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
 done
 
-expect "every report: the file stage 1 calls used is the file stage 2 loads" "$([ ${#inconsistent[@]} = 0 ]; echo $?)"
-for command in "${inconsistent[@]}"; do echo "  not the same file: $command"; done
+check_consistent
 report

@@ -28,7 +28,8 @@ FileJudgement JudgeLibraryFile(const std::string &path, const BinaryFormat &form
 
 struct LoadTrial {
     bool loaded = false;
-    std::string file;        // the file the loader took (UTF-8, absolute)
+    std::string file;        // the file the loader took (UTF-8, absolute); also, where the system tells,
+                             // the one it was loading when the trial crashed or overran
     std::string error;       // the loader's own words when it could not load
     std::string ended;       // how the trial ended when it could not tell: a signal, the time limit
     std::vector<bool> found; // for each name asked about: exported or not

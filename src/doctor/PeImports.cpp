@@ -72,9 +72,11 @@ std::vector<std::string> PeImportedDlls(const unsigned char *data, std::size_t s
         if (nameRva == 0) break; // the table's closing entry
         std::size_t name = 0;
         if (!FileOffset(sections, nameRva, name)) continue;
+        // A name is whole only up to its closing NUL: a file cut inside it
+        // holds no name there, only its first letters.
         std::string text;
         while (b.has(name, 1) && data[name] != 0 && text.size() < kMaxNameLength) text += char(data[name++]);
-        if (!text.empty()) dlls.push_back(text);
+        if (!text.empty() && (b.has(name, 1) || text.size() == kMaxNameLength)) dlls.push_back(text);
     }
     return dlls;
 }

@@ -44,21 +44,26 @@ void CheckCandidates(Diagnosis &d) {
         if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
         seen.push_back(path);
         if (!Exists(path)) {
-            d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
+            if (!place.quiet)
+                d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + " " + place.dir + ": " + LibraryFileName() + " 없음");
             continue;
         }
         Candidate candidate;
         candidate.place = place.place;
         candidate.path = path;
-        candidate.blocking = IsSpecialFile(path);
+        candidate.blocking = place.passedOver.empty() && IsSpecialFile(path);
         BinaryFormat format;
         const bool read = ReadBinaryFormat(path, format, why);
         candidate.format = read ? format.text : why;
         candidate.matches = read && format.library && format.sameArchitecture(own);
         const std::string line = "찾는 곳 " + place.place + " " + path + ": " + candidate.format;
-        const FileJudgement judged = ended || candidate.blocking ? FileJudgement{} : JudgeLibraryFile(path, format, own);
+        const FileJudgement judged = ended || candidate.blocking || !place.passedOver.empty()
+                                         ? FileJudgement{}
+                                         : JudgeLibraryFile(path, format, own);
         using Answer = FileJudgement::Answer;
-        if (ended) {
+        if (!place.passedOver.empty()) {
+            d.add(kSearch, Verdict::Info, line + " - " + place.passedOver);
+        } else if (ended) {
             d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
         } else if (candidate.blocking) {
             ended = true;
@@ -283,8 +288,12 @@ LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
             d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
                                             ")과 다른 파일을 로더가 불러왔습니다");
     } else if (!trial.ended.empty()) {
-        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + (known ? settled->path : std::string(LibraryFileName())) +
-                                        ": 불러오던 프로세스가 " + trial.ended);
+        // The file the loader was at, as the trial saw it, else stage 1's.
+        const std::string file = !trial.file.empty() ? trial.file : known ? settled->path : LibraryFileName();
+        d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + file + ": 불러오던 프로세스가 " + trial.ended);
+        if (!trial.file.empty() && (!known || settled->path != trial.file))
+            d.add(kLoad, Verdict::Info, "1단계에서 찾은 파일(" + (known ? settled->path : std::string("없음")) +
+                                            ")과 다른 파일을 로더가 불러왔습니다");
     } else {
         d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
         if (known && settled->used)
