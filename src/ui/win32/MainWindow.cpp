@@ -195,7 +195,7 @@ void Form::Arrange() {
         HWND control = Control(specs[i].id);
         if (specs[i].kind == ControlKind::ComboBox) {
             // The closed box takes its height from its edit field; the list drops below it.
-            const int listHeight = ui::Scaled(r.height * 8, dpi_);
+            const int listHeight = r.height * 8;
             SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
             RECT shown;
             GetWindowRect(control, &shown);
