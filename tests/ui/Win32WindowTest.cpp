@@ -74,19 +74,32 @@ struct Box {
     COLORREF labels[2] = {}; // Panel27 and Panel1 inside, behind the box
 };
 
+// Named callbacks: 32-bit Windows calls them __stdcall, which a lambda is not.
+BOOL CALLBACK FindBox(HWND window, LPARAM out) {
+    if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND *>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ReadBox(HWND child, LPARAM out) {
+    Box &seen = *reinterpret_cast<Box *>(out);
+    const std::wstring kind = ClassOf(child);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (kind == L"Button" && IsWindowVisible(child)) ++seen.buttons;
+    if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+        if (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) seen.icon = true;
+    } else if (kind == L"Static" && !Text(child).empty()) {
+        seen.text = Text(child);
+    }
+    return TRUE;
+}
+
 // A box of this thread, once it is up.
 HWND OpenBox() {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) {
-            if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
-                *reinterpret_cast<HWND *>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -136,7 +149,7 @@ class BoxCloser {
 public:
     BoxCloser() {
         self_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { self_->Poll(); });
+        timer_ = SetTimer(nullptr, 0, 20, Tick);
     }
     ~BoxCloser() {
         KillTimer(nullptr, timer_);
@@ -146,26 +159,13 @@ public:
     std::function<void(Box &)> whileOpen;
 
 private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { self_->Poll(); }
     void Poll() {
         HWND box = OpenBox();
         if (box == nullptr) return;
         Box seen;
         seen.caption = Text(box);
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM out) {
-                Box &seen = *reinterpret_cast<Box *>(out);
-                const std::wstring kind = ClassOf(child);
-                const LONG style = GetWindowLongW(child, GWL_STYLE);
-                if (kind == L"Button" && IsWindowVisible(child)) ++seen.buttons;
-                if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-                    if (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) seen.icon = true;
-                } else if (kind == L"Static" && !Text(child).empty()) {
-                    seen.text = Text(child);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&seen));
+        EnumChildWindows(box, ReadBox, reinterpret_cast<LPARAM>(&seen));
         seen.arrow = GetCursor() == LoadCursorW(nullptr, IDC_ARROW);
         if (whileOpen) whileOpen(seen);
         boxes.push_back(seen);
