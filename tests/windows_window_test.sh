@@ -7,7 +7,8 @@
 # in the system's boxes, the label panels' colour behind them; then a
 # recording zelkpos.dll in the stand-in's place, which must see one start-up
 # initialisation on port 3 (none again after a box or another program) and
-# the request's exact bytes on Enter. Screenshots go to ARTIFACT_DIR.
+# the request's exact bytes on Enter; and the window at 144 dpi, scaled.
+# Screenshots go to ARTIFACT_DIR.
 # usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR WINDOW_PROBE
 set -u
 folder=$1
@@ -181,6 +182,19 @@ xdotool key Return
 wait_for_no_box
 sleep 0.5
 expect "closing the box initialises nothing" "$([ "$(tr -d '\r' < "$work/calls" | grep -c '^trans 240')" = 1 ]; echo $?)"
+stop_app
+
+# 4. At 144 dpi every place and size is the table's times one and a half.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+run_app "$work/app" || give_up "the window appears at 144 dpi"
+expect "the client area is scaled ($WIDTH x $HEIGHT)" "$([ "$WIDTH" = 968 ] && [ "$HEIGHT" = 371 ]; echo $?)"
+mapfile -t shown < <(probe)
+for want in "Btn_SignReq Button 783 48 179 35 서명요청" "Panel28 TPanel 0 0 968 32 Sign Pad" \
+            "Edit_SaleAmt Edit 132 48 206 32 1004" "Img_Sign TImage 2 38 180 205"; do
+    found=$(printf '%s\n' "${shown[@]}" | grep "^${want%% *} " || true)
+    expect "at 144 dpi: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
+done
 stop_app
 
 report
