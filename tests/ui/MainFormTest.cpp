@@ -139,7 +139,8 @@ TEST_F(MainFormTest, SignatureFillsTheMemoAndShowsTheDecodedPicture) {
     ui::MainForm form(view_);
     writeBitmap(Bitmap24(40, 20));
     view_.saleAmt = "2500";
-    fake::Script(0, std::string("\xB1\xDD\xBE\xD7:2500\r\nA\rB\nC\0junk", 24)); // "금액:2500"
+    const char reply[] = "\xB1\xDD\xBE\xD7:2500\r\nA\rB\nC\0junk"; // "금액:2500", then breaks of each kind
+    fake::Script(0, std::string(reply, sizeof reply - 1));
     form.Btn_SignReqClick();
     EXPECT_EQ(fake::Calls().back().request.substr(0, 5), "2500\x1C");
     EXPECT_EQ(view_.events,
