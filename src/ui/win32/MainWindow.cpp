@@ -298,6 +298,12 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         break;
+    case WM_SYSCOLORCHANGE:
+        // The system's controls hear of new colours only from their parent;
+        // the panels and the picture repaint in them.
+        for (const auto &control : controls_) SendMessageW(control.second, WM_SYSCOLORCHANGE, 0, 0);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return 0;
     case WM_DESTROY:
         form_.reset();
         for (HFONT &font : fonts_) {
