@@ -1,36 +1,46 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/images from the real programs on a virtual
-# display (Xvfb): the window after start-up, after a signature, a cancel's and
-# a failure's message box, the virtual pad with a signature on it, and, where
-# Qt for Windows is in its cache and wine is installed, the Windows window
-# under wine with a failure's box. Builds first (incrementally). Run it again
-# when a window changes, look at the pictures, and commit them.
-# usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
+# display (Xvfb): the Qt window (Linux) after start-up, after a signature, a
+# cancel's and a failure's message box, the virtual pad with a signature on
+# it; and, where the MinGW-w64 cross-compiler and wine are installed, the
+# Win32 window (Windows) under wine with the Korean code page: after start-up,
+# after a signature, and a failure's box. Builds first (incrementally). Run it
+# again when a window changes, look at the pictures, and commit them.
+# usage: scripts/screenshots.sh [BUILD_DIR] [--windows-only]   (default: build)
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${1:-build}
+build=build
+linux=1
+for arg in "$@"; do
+    case $arg in
+        --windows-only) linux= ;;
+        *) build=$arg ;;
+    esac
+done
 images=$root/docs/images
 bin=$root/$build/bin
 
 # Built anew each time, so that the pictures show the sources as they are.
-bash scripts/install-deps.sh
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target SignPadTest zelkpos_pad
+if [ -n "$linux" ]; then
+    bash scripts/install-deps.sh
+    [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j2 --target SignPadTest zelkpos_pad
+fi
 
-# The Windows program folder, where Qt for Windows (x86_64) is built and wine is there.
+# The Windows program folder, where the cross-compiler and wine are there.
 win=
-if ! qt=$(bash scripts/qt-windows.sh --prefix x86_64 2>/dev/null); then
-    echo "screenshots: no Qt for Windows (x86_64) in the cache ('bash scripts/qt-windows.sh x86_64' builds it): the Windows window is not pictured." >&2
+if ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    echo "screenshots: no MinGW-w64 ('bash scripts/windows.sh' installs it): the Windows window is not pictured." >&2
 elif ! command -v wine >/dev/null; then
     echo "screenshots: wine is missing ('bash scripts/windows.sh' installs it): the Windows window is not pictured." >&2
 else
-    win="build-win-x86_64-qt"
-    [ -f "$win/CMakeCache.txt" ] || cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    win="build-win-x86_64"
+    [ -f "$win/CMakeCache.txt" ] || cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$win" -j2
-    cmake --install "$win" --prefix "$win/deploy" >/dev/null
+    cmake --build "$win" -j2 --target SignPadTest zelkpos
+    mkdir -p "$win/screenshots"
+    cp "$win/bin/SignPadTest.exe" "$win/bin/zelkpos.dll" "$win/screenshots/"
 fi
 
 # shellcheck source=xvfb.sh
@@ -104,6 +114,7 @@ wait_for_bitmap() {
     sleep 0.5 # the window reads and paints it
 }
 
+if [ -n "$linux" ]; then
 # 1. The window after start-up, and after the stand-in's customer signed.
 start_app ZELKPOS_PAD=auto
 shot window.png "$WX" "$WY" "$WW" "$WH"
@@ -139,8 +150,9 @@ xdotool key Return
 wait_for_bitmap
 shot window-virtual-pad-signed.png "$WX" "$WY" "$WW" "$WH"
 stop_app
+fi
 
-# 4. The Windows window under wine: after a signature, and a failure's box.
+# 4. The Windows window under wine: after start-up, after a signature, and a failure's box.
 [ -n "$win" ] || exit 0
 wine_prefix=$work/prefix
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
@@ -148,9 +160,7 @@ wineboot -i >/dev/null 2>&1
 mkdir -p "$work/run"
 start_wine_app() {
     rm -rf "$work/run/SignData"
-    # Wine's DirectWrite leaves the edit boxes' text undrawn; Qt's FreeType engine draws it.
-    ( cd "$work/run" && exec env "$@" wine "$root/$win/deploy/bin/SignPadTest.exe" -platform windows:fontengine=freetype ) \
-        >"$work/app.log" 2>&1 &
+    ( cd "$work/run" && exec env "$@" wine "$root/$win/screenshots/SignPadTest.exe" ) >"$work/app.log" 2>&1 &
     wait_for_window "$title" || { echo "screenshots: SignPadTest.exe shows no window under wine" >&2; exit 1; }
     WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
     sleep 1
@@ -160,6 +170,7 @@ stop_wine_app() {
     sleep 0.5
 }
 start_wine_app
+shot window-windows-start.png "$WX" "$WY" "$WW" "$WH"
 click_sign_request
 for _ in $(seq 100); do [ -s "$work/run/SignData/서명이미지.bmp" ] && break; sleep 0.1; done
 sleep 1

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# SignPadTest.exe from the deployed Windows folder, under wine on a virtual
-# display with the Korean ANSI code page: start-up against the stand-in DLL,
-# a click on "서명요청", the bitmap under its Korean name shown; a cancel and
-# a failing result in their message boxes; then a recording zelkpos.dll in
-# the stand-in's place, which must see one start-up initialisation on port 3
-# and the request's exact bytes. Screenshots go to ARTIFACT_DIR.
-# usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR
+# SignPadTest.exe from the deployed Windows folder, seen from outside under
+# wine on a virtual display with the Korean ANSI code page, as a till runs
+# it: its controls (system classes, places, texts) and the tab order read by
+# a probe program, start-up against the stand-in DLL, a click on "서명요청"
+# and the bitmap under its Korean name shown; a cancel and a failing result
+# in the system's boxes, the label panels' colour behind them; then a
+# recording zelkpos.dll in the stand-in's place, which must see one start-up
+# initialisation on port 3 (none again after a box or another program) and
+# the request's exact bytes on Enter; and the window at 144 dpi, scaled.
+# Screenshots go to ARTIFACT_DIR.
+# usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR WINDOW_PROBE
 set -u
 folder=$1
 fakedll=$2
 artifacts=$3
+probe_exe=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../scripts/xvfb.sh
 . "$here/../scripts/xvfb.sh"
@@ -40,9 +45,7 @@ mkdir -p "$work/run"
 # directory in $work/run and waits for its window.
 run_app() {
     local app=$1; shift
-    # Wine's DirectWrite leaves the text of line edits undrawn; Qt's own
-    # FreeType engine draws everything (on Windows itself the default does).
-    ( cd "$work/run" && exec env "$@" wine "$app/SignPadTest.exe" -platform windows:fontengine=freetype ) >"$work/app.log" 2>&1 &
+    ( cd "$work/run" && exec env "$@" wine "$app/SignPadTest.exe" ) >"$work/app.log" 2>&1 &
     wait_for_window "$title" || return 1
     sleep 1 # start-up initialisation and first paint
 }
@@ -50,17 +53,66 @@ stop_app() {
     wineserver -k 2>/dev/null
     sleep 0.5
 }
+probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 click_sign_request() { xdotool mousemove $((X + 581)) $((Y + 64)) click 1; }
-
+# The colour inside Panel27 and Panel1 on a screenshot.
+label_colours() {
+    convert "$1" -format "%[pixel:p{$((X + 9)),$((Y + 29))}] %[pixel:p{$((X + 9)),$((Y + 57))}]" info:
+}
 # A message box (caption "SignPadTest") appears: sets BOX_HEIGHT.
 wait_for_box() { wait_for_window '^SignPadTest$' BOX_; }
+wait_for_no_box() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The window as the window description lists it: name, kind, place in the
+# parent's client area, text. The kinds are the system's classes here.
+declare -A class=([panel]=TPanel [button]=Button [combobox]=ComboBox [edit]=Edit [memo]=Edit [image]=TImage)
+controls=(
+    "Panel26 panel 0 21 645 60 "
+    "Btn_SignReq button 522 32 119 23 서명요청"
+    "Com_ComPort combobox 86 5 34 21 3"
+    "Panel27 panel 6 5 78 21 COM PORT"
+    "Btn_SignPadInit button 523 3 118 23 초기화"
+    "Edit_SaleAmt edit 88 32 137 21 1004"
+    "Panel1 panel 6 33 78 21 요청금액"
+    "Panel28 panel 0 0 645 21 Sign Pad"
+    "Panel5 panel 0 81 645 166 "
+    "Panel9 panel 1 1 520 164 "
+    "Panel7 panel 1 1 518 21 Data"
+    "Mem_Log memo 1 22 518 141 "
+    "Panel8 panel 521 1 123 164 "
+    "Panel6 panel 1 1 121 24 Image"
+    "Img_Sign image 1 25 121 138 "
+)
 
 # 1. The stand-in signs by itself.
 run_app "$work/app" || give_up "the window appears under wine"
 import -window root "$artifacts/windows_window_before.png"
 expect "the window has its design size" "$([ "$WIDTH" = 645 ] && [ "$HEIGHT" = 247 ]; echo $?)"
+mapfile -t shown < <(probe)
+for row in "${controls[@]}"; do
+    read -r name kind rest <<<"$row"
+    want="$name ${class[$kind]} $rest"
+    found=$(printf '%s\n' "${shown[@]}" | grep "^$name " || true)
+    expect "$name: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
+done
+expect "the focus starts on 서명요청" "$([ "$(probe focus)" = "focus Btn_SignReq" ]; echo $?)"
+cycle=()
+for _ in 1 2 3 4 5; do
+    xdotool key Tab
+    sleep 0.2
+    cycle+=("$(probe focus | cut -d' ' -f2)")
+done
+expect "Tab cycles through the operator's controls (${cycle[*]})" \
+    "$([ "${cycle[*]}" = "Com_ComPort Btn_SignPadInit Edit_SaleAmt Mem_Log Btn_SignReq" ]; echo $?)"
 expect "the amount box shows its text" "$([ "$(dark_pixels "$artifacts/windows_window_before.png" $((X + 90)) $((Y + 55)) 130 17)" -gt 15 ]; echo $?)"
 expect "the picture area starts empty" "$([ "$(picture_dark_pixels "$artifacts/windows_window_before.png" "$X" "$Y")" = 0 ]; echo $?)"
+labels=$(label_colours "$artifacts/windows_window_before.png")
 click_sign_request
 for _ in $(seq 100); do
     sleep 0.1
@@ -68,7 +120,8 @@ for _ in $(seq 100); do
     [ "$(picture_dark_pixels "$artifacts/windows_window.png" "$X" "$Y")" -gt 100 ] && break
 done
 expect "the picture area shows the signature" "$([ "$(picture_dark_pixels "$artifacts/windows_window.png" "$X" "$Y")" -gt 100 ]; echo $?)"
-expect "the memo shows the sign data" "$([ "$(dark_pixels "$artifacts/windows_window.png" $((X + 3)) $((Y + 104)) 500 16)" -gt 20 ]; echo $?)"
+memo=$(probe | grep '^Mem_Log ')
+expect "the memo shows the sign data and a final line break ($memo)" "$([[ "$memo" == *" 금액:1004원 SIGN "*"|" ]]; echo $?)"
 expect "the bitmap was written under its Korean name" "$([ -s "$work/run/SignData/서명이미지.bmp" ]; echo $?)"
 stop_app
 
@@ -76,20 +129,22 @@ stop_app
 run_app "$work/app" ZELKPOS_SIGN_RESULTS=1,3 || give_up "the window appears for the scripted results"
 click_sign_request
 wait_for_box || give_up "the cancel's message box appears"
+sleep 0.3
 import -window root "$artifacts/windows_cancel_box.png"
+expect "the cancel's box: the program's name, no icon, its text ($(probe box))" \
+    "$([ "$(probe box)" = "box SignPadTest|noicon|서명이 취소되었습니다!!" ]; echo $?)"
+expect "the label panels keep their colour behind the box ($labels)" \
+    "$([ "$(label_colours "$artifacts/windows_cancel_box.png")" = "$labels" ]; echo $?)"
 cancel_height=$BOX_HEIGHT
 # The box has the keyboard: Return closes it, as a cashier would.
 xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-expect "Return closes the box" "$(xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1; [ $? != 0 ]; echo $?)"
+expect "Return closes the box" "$(wait_for_no_box; echo $?)"
 click_sign_request
 wait_for_box || give_up "the failure's message box appears"
 import -window root "$artifacts/windows_failure_box.png"
 expect "the failure's box (headline and text) is taller than the cancel's one line" \
     "$([ "$BOX_HEIGHT" -gt "$cancel_height" ]; echo $?)"
+expect "the failure's box: headline and text, no icon" "$([[ "$(probe box)" == "box SignPadTest|noicon|서명오류!!|"?* ]]; echo $?)"
 stop_app
 
 # 3. Another zelkpos.dll with the same entry points, recording its calls.
@@ -98,16 +153,48 @@ run_app "$work/app-recording" ZELKPOS_FAKE_LOG="$work/calls" || give_up "the win
 mapfile -t calls < <(tr -d '\r' < "$work/calls")
 expect "start-up initialises once on port 3" \
     "$([ ${#calls[@]} = 1 ] && [[ "${calls[0]}" == "trans 240 30 1C 30 1C 38 30 30 32 1C "*" 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
-click_sign_request
+# Another program in front, then back to the window when it ends and by a
+# click on the caption panel: no second initialisation.
+( cd "$work/run" && exec wine notepad ) >/dev/null 2>&1 &
+other=$!
+wait_for_window "Notepad|메모장" OTHER_ || give_up "another program's window appears"
+import -window root "$artifacts/windows_other_program.png"
+kill "$other"; wait "$other" 2>/dev/null
+sleep 1
+xdotool mousemove $((X + 40)) $((Y + 10)) click 1
+sleep 0.5
+# The window opens with the focus on "서명요청": Return presses it.
+xdotool key Return
 for _ in $(seq 100); do
     sleep 0.1
     [ "$(wc -l < "$work/calls")" -ge 4 ] && break
 done
 mapfile -t calls < <(tr -d '\r' < "$work/calls")
-expect "the click sends keys, path and the exact signature record" \
+expect "Return sends keys, path and the exact signature record, and nothing initialises again" \
     "$([ ${#calls[@]} = 4 ] && [ "${calls[1]}" = "key 13 27 8" ] && [[ "${calls[2]}" == "path Z:"*"\\run\\SignData" ]] && [ "${calls[3]}" = "trans 232 31 30 30 34 1C BC AD B8 ED C0 BB C0 D4 B7 C2 C7 CF BC BC BF E4 B1 DD BE D7 3A 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE C0 CE 3D 5B 45 4E 54 45 52 C5 B0 5D 2C C3 EB BC D2 3D 5B 45 53 43 C5 B0 5D 2C C1 A4 C1 A4 3D 5B 42 41 43 4B C5 B0 5D FF" ]; echo $?)"
-sleep 1
+# This library wrote no bitmap: the error box, with its icon, names the file.
+wait_for_box || give_up "the missing bitmap's box appears"
+sleep 0.3
 import -window root "$artifacts/windows_no_bitmap.png"
+expect "the missing bitmap's box has the error icon and the path ($(probe box))" \
+    "$([[ "$(probe box)" == "box SignPadTest|icon|Z:"*"\\run\\SignData\\서명이미지.bmp: "?* ]]; echo $?)"
+xdotool key Return
+wait_for_no_box
+sleep 0.5
+expect "closing the box initialises nothing" "$([ "$(tr -d '\r' < "$work/calls" | grep -c '^trans 240')" = 1 ]; echo $?)"
+stop_app
+
+# 4. At 144 dpi every place and size is the table's times one and a half.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+run_app "$work/app" || give_up "the window appears at 144 dpi"
+expect "the client area is scaled ($WIDTH x $HEIGHT)" "$([ "$WIDTH" = 968 ] && [ "$HEIGHT" = 371 ]; echo $?)"
+mapfile -t shown < <(probe)
+for want in "Btn_SignReq Button 783 48 179 35 서명요청" "Panel28 TPanel 0 0 968 32 Sign Pad" \
+            "Edit_SaleAmt Edit 132 48 206 32 1004" "Img_Sign TImage 2 38 180 205"; do
+    found=$(printf '%s\n' "${shown[@]}" | grep "^${want%% *} " || true)
+    expect "at 144 dpi: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
+done
 stop_app
 
 report

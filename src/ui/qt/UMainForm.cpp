@@ -1,7 +1,9 @@
-// The window description of TFMain: every control with its parent, place,
-// size, texts and look, in pixels at 96 dpi. Aligned controls sit in
-// layouts (top, left, fill) so that they follow the window when it is
-// resized; the others keep their design position.
+// TFMain's controls, made as the window description (FormDescription.h)
+// lists them: names, parents, places, sizes, texts and looks, in pixels at
+// 96 dpi. Aligned controls sit in layouts (top, left, fill) so that they
+// follow the window when it is resized; the others keep their design
+// position.
+#include "FormDescription.h"
 #include "UMain.h"
 
 #include <QApplication>
@@ -21,13 +23,29 @@
 
 namespace {
 
-// A raised panel's edge; aligned children sit inside it (the panel's
-// contents rectangle), so their layouts need no margin of their own.
-constexpr int kBevel = 1;
+using ui::ControlId;
+using ui::kBevel; // aligned children sit inside it, so their layouts need no margin of their own
+
+const ui::ControlSpec &Spec(ControlId id) {
+    return ui::FormControl(id);
+}
+
+QString Text(ControlId id) {
+    return QString::fromUtf8(Spec(id).text);
+}
+
+QLatin1String Name(ControlId id) {
+    return QLatin1String(Spec(id).name);
+}
+
+QRect Place(ControlId id) {
+    const ui::Rect r = Spec(id).place;
+    return {r.left, r.top, r.width, r.height};
+}
 
 QFont FormFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    QFont font(QString::fromLatin1(ui::kFormFontName));
+    font.setPixelSize(ui::kFormFontHeight);
     // Crisp on the pixel grid, as Windows draws its form font (and what it
     // does there anyway). FreeType's default light hinting would also scan
     // each font's whole character map before the first glyph, several
@@ -38,7 +56,7 @@ QFont FormFont() {
 
 QFont CaptionFont() {
     QFont font = FormFont();
-    font.setPixelSize(13);
+    font.setPixelSize(ui::kCaptionFontHeight);
     font.setBold(true);
     return font;
 }
@@ -79,16 +97,16 @@ protected:
 };
 
 // A plain raised panel.
-QFrame *Panel(QWidget *parent, const char *name) {
+QFrame *Panel(QWidget *parent, ControlId id) {
     auto *panel = new Raised<QFrame>(parent);
-    panel->setObjectName(QLatin1String(name));
+    panel->setObjectName(Name(id));
     return panel;
 }
 
 // A raised panel with a bold centred caption.
-QLabel *CaptionPanel(QWidget *parent, const char *name, const QString &caption) {
-    auto *panel = new Raised<QLabel>(caption, parent);
-    panel->setObjectName(QLatin1String(name));
+QLabel *CaptionPanel(QWidget *parent, ControlId id) {
+    auto *panel = new Raised<QLabel>(Text(id), parent);
+    panel->setObjectName(Name(id));
     panel->setAlignment(Qt::AlignCenter);
     panel->setFont(CaptionFont());
     return panel;
@@ -110,9 +128,9 @@ protected:
     }
 };
 
-QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-    auto *panel = new SingleBorderLabel(caption, parent);
-    panel->setObjectName(QLatin1String(name));
+QLabel *LabelPanel(QWidget *parent, ControlId id) {
+    auto *panel = new SingleBorderLabel(Text(id), parent);
+    panel->setObjectName(Name(id));
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     panel->setLineWidth(1);
@@ -128,7 +146,7 @@ QLabel *LabelPanel(QWidget *parent, const char *name, const QString &caption, QR
         for (const QPalette::ColorGroup group : {QPalette::Inactive, QPalette::Disabled})
             colours.setBrush(group, role, colours.brush(QPalette::Active, role));
     panel->setPalette(colours);
-    panel->setGeometry(geometry);
+    panel->setGeometry(Place(id));
     return panel;
 }
 
@@ -161,102 +179,101 @@ QVBoxLayout *Column(QWidget *parent, int margin) {
 
 void TFMain::setupForm() {
     const FormFontWhileMade formFont;
-    // FMain
-    setObjectName(QStringLiteral("FMain"));
-    setWindowTitle(QStringLiteral("ZELK 사인패드 테스트 프로그램"));
+    setObjectName(QLatin1String(ui::kFormName));
+    setWindowTitle(QString::fromUtf8(ui::kFormCaption));
     setFont(FormFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button)); // button face
     setPalette(face);
     setAutoFillBackground(true);
-    move(367, 306);
-    resize(645, 247);
+    move(ui::kFormLeft, ui::kFormTop);
+    resize(ui::kFormClient.width, ui::kFormClient.height);
     QVBoxLayout *form = Column(this, 0);
 
-    // Panel28: top, height 21
-    Panel28 = CaptionPanel(this, "Panel28", QStringLiteral("Sign Pad"));
-    Panel28->setFixedHeight(21);
+    // The aligned panels: top ones at their height, left ones at their
+    // width, the filling one stretched.
+    Panel28 = CaptionPanel(this, ControlId::Panel28);
+    Panel28->setFixedHeight(Place(ControlId::Panel28).height());
     form->addWidget(Panel28);
 
-    // Panel26: top under Panel28, height 60; its controls at fixed places
-    Panel26 = Panel(this, "Panel26");
-    Panel26->setFixedHeight(60);
+    // Panel26's controls keep their places.
+    Panel26 = Panel(this, ControlId::Panel26);
+    Panel26->setFixedHeight(Place(ControlId::Panel26).height());
     form->addWidget(Panel26);
 
-    Btn_SignReq = new QPushButton(QStringLiteral("서명요청"), Panel26);
-    Btn_SignReq->setObjectName(QStringLiteral("Btn_SignReq"));
-    Btn_SignReq->setGeometry(522, 32, 119, 23);
+    Btn_SignReq = new QPushButton(Text(ControlId::Btn_SignReq), Panel26);
+    Btn_SignReq->setObjectName(Name(ControlId::Btn_SignReq));
+    Btn_SignReq->setGeometry(Place(ControlId::Btn_SignReq));
 
     Com_ComPort = new QComboBox(Panel26);
-    Com_ComPort->setObjectName(QStringLiteral("Com_ComPort"));
+    Com_ComPort->setObjectName(Name(ControlId::Com_ComPort));
     // Placed and filled before it turns editable: a combo box not yet
     // resized sizes itself to its items on that switch, and every item
     // added one by one afterwards also goes through its completer's model.
-    Com_ComPort->setGeometry(86, 5, 34, 21);
+    Com_ComPort->setGeometry(Place(ControlId::Com_ComPort));
     QStringList ports;
-    for (int port = 0; port <= 8; ++port) ports << QString::number(port);
+    for (const char *port : ui::kComPortItems) ports << QString::fromLatin1(port);
     Com_ComPort->addItems(ports);
     Com_ComPort->setEditable(true);
     Com_ComPort->setInsertPolicy(QComboBox::NoInsert);
-    Com_ComPort->setEditText(QStringLiteral("3"));
+    Com_ComPort->setEditText(Text(ControlId::Com_ComPort));
 
-    Panel27 = LabelPanel(Panel26, "Panel27", QStringLiteral("COM PORT"), QRect(6, 5, 78, 21));
+    Panel27 = LabelPanel(Panel26, ControlId::Panel27);
 
-    Btn_SignPadInit = new QPushButton(QStringLiteral("초기화"), Panel26);
-    Btn_SignPadInit->setObjectName(QStringLiteral("Btn_SignPadInit"));
-    Btn_SignPadInit->setGeometry(523, 3, 118, 23);
+    Btn_SignPadInit = new QPushButton(Text(ControlId::Btn_SignPadInit), Panel26);
+    Btn_SignPadInit->setObjectName(Name(ControlId::Btn_SignPadInit));
+    Btn_SignPadInit->setGeometry(Place(ControlId::Btn_SignPadInit));
 
-    Edit_SaleAmt = new QLineEdit(QStringLiteral("1004"), Panel26);
-    Edit_SaleAmt->setObjectName(QStringLiteral("Edit_SaleAmt"));
-    Edit_SaleAmt->setGeometry(88, 32, 137, 21);
+    Edit_SaleAmt = new QLineEdit(Text(ControlId::Edit_SaleAmt), Panel26);
+    Edit_SaleAmt->setObjectName(Name(ControlId::Edit_SaleAmt));
+    Edit_SaleAmt->setGeometry(Place(ControlId::Edit_SaleAmt));
 
-    Panel1 = LabelPanel(Panel26, "Panel1", QStringLiteral("요청금액"), QRect(6, 33, 78, 21));
+    Panel1 = LabelPanel(Panel26, ControlId::Panel1);
 
-    // Panel5: fills the rest
-    Panel5 = Panel(this, "Panel5");
+    Panel5 = Panel(this, ControlId::Panel5);
     form->addWidget(Panel5, 1);
     auto *panes = new QHBoxLayout(Panel5);
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
 
-    // Panel9: left, width 520
-    Panel9 = Panel(Panel5, "Panel9");
-    Panel9->setFixedWidth(520);
-    // Panel8: fills the rest of Panel5
-    Panel8 = Panel(Panel5, "Panel8");
+    Panel9 = Panel(Panel5, ControlId::Panel9);
+    Panel9->setFixedWidth(Place(ControlId::Panel9).width());
+    Panel8 = Panel(Panel5, ControlId::Panel8);
     panes->addWidget(Panel9);
     panes->addWidget(Panel8, 1);
 
-    // Panel8's parts: Panel6 top, height 24; Img_Sign fills the rest
     QVBoxLayout *right = Column(Panel8, 0);
     Img_Sign = new QLabel(Panel8);
-    Img_Sign->setObjectName(QStringLiteral("Img_Sign"));
+    Img_Sign->setObjectName(Name(ControlId::Img_Sign));
     Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
     Img_Sign->setScaledContents(false);
     // The pane clips a larger picture; no picture resizes the window.
     Img_Sign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    Panel6 = CaptionPanel(Panel8, "Panel6", QStringLiteral("Image"));
-    Panel6->setFixedHeight(24);
+    Panel6 = CaptionPanel(Panel8, ControlId::Panel6);
+    Panel6->setFixedHeight(Place(ControlId::Panel6).height());
     right->addWidget(Panel6);
     right->addWidget(Img_Sign, 1);
 
-    // Panel9's parts: Panel7 top, height 21; Mem_Log fills the rest
     QVBoxLayout *left = Column(Panel9, 0);
-    Panel7 = CaptionPanel(Panel9, "Panel7", QStringLiteral("Data"));
-    Panel7->setFixedHeight(21);
+    Panel7 = CaptionPanel(Panel9, ControlId::Panel7);
+    Panel7->setFixedHeight(Place(ControlId::Panel7).height());
     Mem_Log = new QPlainTextEdit(Panel9);
-    Mem_Log->setObjectName(QStringLiteral("Mem_Log"));
+    Mem_Log->setObjectName(Name(ControlId::Mem_Log));
     Mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mem_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Mem_Log->setTabChangesFocus(true); // Tab moves on, as from every other control
     left->addWidget(Panel7);
     left->addWidget(Mem_Log, 1);
 
-    // The focus cycles through the operator's controls only.
-    QWidget::setTabOrder(Btn_SignReq, Com_ComPort);
-    QWidget::setTabOrder(Com_ComPort, Btn_SignPadInit);
-    QWidget::setTabOrder(Btn_SignPadInit, Edit_SaleAmt);
-    QWidget::setTabOrder(Edit_SaleAmt, Mem_Log);
+    // The focus cycles through the operator's controls only, in the
+    // description's order.
+    QWidget *previous = nullptr;
+    for (const ui::ControlSpec &control : ui::FormControls()) {
+        auto *widget = findChild<QWidget *>(QLatin1String(control.name));
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
     Btn_SignReq->setFocus();
 
     // What a screen reader calls each control: its caption, or for the

@@ -1,9 +1,14 @@
-// The program's one window: the operator picks the COM port, initialises the
-// pad, types the amount and asks for a signature; the sign data and the
-// signature bitmap that come back are shown here.
+// The program's one window in Qt (Linux): it makes the controls that the
+// window description (FormDescription.h) lists, forwards their events to the
+// window's behaviour (MainForm.h) and shows what that asks it to.
 #pragma once
 
+#include "FormView.h"
+#include "MainForm.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -12,7 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TFMain : public QWidget {
+class TFMain : public QWidget, private ui::FormView {
     Q_OBJECT
 
 public:
@@ -49,7 +54,16 @@ protected:
 private:
     void setupForm();
 
-    // The pad is initialised on the first activation only; the window gets
-    // activated again after every message box and every switch of program.
-    bool activatedOnce_ = false;
+    // ui::FormView
+    std::string ComPortText() override;
+    std::string SaleAmtText() override;
+    void SetMemoText(const std::string &text) override;
+    void ShowPicture(const signpad::BitmapImage &picture) override;
+    void ShowMessage(const std::string &text) override;
+    void ReportError(const std::string &text) override;
+    std::string SystemErrorText(int code) override;
+    void SetPointer(ui::Pointer pointer) override;
+    bool WaitCursorAtStartUp() override;
+
+    std::unique_ptr<ui::MainForm> form_;
 };

@@ -1,3 +1,0 @@
-#include "FontPreload.h"
-
-FontPreload::FontPreload() = default;

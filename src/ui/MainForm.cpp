@@ -1,0 +1,108 @@
+#include "MainForm.h"
+
+#include "MessageBox.h"
+#include "USignPad.h"
+
+namespace ui {
+
+// The wait cursor while the library holds the thread, when asked for.
+class MainForm::Busy {
+public:
+    Busy(MainForm &form, bool shown) : form_(form), shown_(shown) {
+        if (shown_) {
+            form_.waitShown_ = true;
+            form_.view_.SetPointer(Pointer::Wait);
+        }
+    }
+    ~Busy() {
+        if (shown_) {
+            form_.waitShown_ = false;
+            form_.view_.SetPointer(Pointer::Usual);
+        }
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    MainForm &form_;
+    bool shown_;
+};
+
+MainForm::MainForm(FormView &view) : view_(view) {
+    signpad::SetMessageBox([this](const std::string &text) { ShowBox(text, false); });
+}
+
+MainForm::~MainForm() {
+    signpad::SetMessageBox(nullptr); // the boxes belong to this window
+}
+
+void MainForm::Activated() {
+    if (activatedOnce_) return;
+    activatedOnce_ = true;
+    FormActivate();
+}
+
+void MainForm::FormActivate() {
+    const Busy busy(*this, view_.WaitCursorAtStartUp());
+    signpad::SignPadInit(view_.ComPortText());
+}
+
+void MainForm::Btn_SignPadInitClick() {
+    bool initialised;
+    {
+        const Busy busy(*this, true);
+        initialised = signpad::SignPadInit(view_.ComPortText());
+    }
+    if (initialised) ShowBox("초기화 성공", false);
+}
+
+void MainForm::Btn_SignReqClick() {
+    std::string signData;
+    bool signed_;
+    {
+        const Busy busy(*this, true);
+        signed_ = signpad::SignPadRequest(view_.SaleAmtText(), signData);
+    }
+    if (signed_) ShowData(signData);
+}
+
+void MainForm::ShowData(const std::string &Data) {
+    view_.SetMemoText(WithLfBreaks(Data) + '\n');
+
+    // The path stays bytes: a directory name that is not valid text still opens.
+    const std::string path = signpad::SignBitmapPath();
+    signpad::BitmapImage picture;
+    const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &picture);
+    if (!verdict.Accepted()) {
+        const std::string why = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : verdict.reason;
+        ShowBox(path + ": " + why, true);
+        return;
+    }
+    view_.ShowPicture(picture);
+}
+
+void MainForm::ShowBox(const std::string &text, bool error) {
+    // A box shown while the library still works wants the arrow to be closed.
+    if (waitShown_) view_.SetPointer(Pointer::Arrow);
+    if (error)
+        view_.ReportError(WithLfBreaks(text));
+    else
+        view_.ShowMessage(WithLfBreaks(text));
+    if (waitShown_) view_.SetPointer(Pointer::Wait);
+}
+
+std::string WithLfBreaks(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+} // namespace ui

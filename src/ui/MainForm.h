@@ -1,0 +1,43 @@
+// What the program's one window does, whatever toolkit draws it: the pad
+// initialised at the first activation, "초기화" and "서명요청", and the sign
+// data and picture shown. The handlers keep the window description's names.
+#pragma once
+
+#include "FormView.h"
+
+#include <string>
+
+namespace ui {
+
+class MainForm {
+public:
+    // Installs the view's box as the link's message box, for this form's life.
+    explicit MainForm(FormView &view);
+    ~MainForm();
+    MainForm(const MainForm &) = delete;
+    MainForm &operator=(const MainForm &) = delete;
+
+    // Every activation of the window: the first runs FormActivate. The
+    // window is activated again after each box and each switch of program.
+    void Activated();
+
+    void FormActivate();
+    void Btn_SignPadInitClick();
+    void Btn_SignReqClick();
+    // Data (UTF-8, lines broken by CR, LF or CR LF) into the memo with a
+    // final line break, then the picture the library left on disk.
+    void ShowData(const std::string &Data);
+
+private:
+    class Busy;
+    void ShowBox(const std::string &text, bool error);
+
+    FormView &view_;
+    bool activatedOnce_ = false;
+    bool waitShown_ = false;
+};
+
+// Every line break of text (CR LF, CR or LF) as LF alone.
+std::string WithLfBreaks(const std::string &text);
+
+} // namespace ui

@@ -1,0 +1,119 @@
+#include "UMain.h"
+
+#include "MessageBoxes.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TFMain::TFMain(QWidget *parent) : QWidget(parent) {
+    setupForm();
+    form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
+    connect(Btn_SignReq, &QPushButton::clicked, this, &TFMain::Btn_SignReqClick);
+    connect(Btn_SignPadInit, &QPushButton::clicked, this, &TFMain::Btn_SignPadInitClick);
+    Btn_SignReq->installEventFilter(this);
+    Btn_SignPadInit->installEventFilter(this);
+}
+
+TFMain::~TFMain() = default;
+
+bool TFMain::event(QEvent *e) {
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::WindowActivate) form_->Activated();
+    return handled;
+}
+
+// Return and keypad Enter press the focused button, as on a Windows form
+// (Space already does). A held key presses it once.
+bool TFMain::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    const auto *key = static_cast<QKeyEvent *>(e);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, e);
+    if (!key->isAutoRepeat()) static_cast<QPushButton *>(watched)->click();
+    return true;
+}
+
+void TFMain::FormActivate() {
+    form_->FormActivate();
+}
+
+void TFMain::Btn_SignPadInitClick() {
+    form_->Btn_SignPadInitClick();
+}
+
+void TFMain::Btn_SignReqClick() {
+    form_->Btn_SignReqClick();
+}
+
+void TFMain::ShowData(const QString &Data) {
+    form_->ShowData(Data.toStdString());
+}
+
+std::string TFMain::ComPortText() {
+    return Com_ComPort->currentText().toStdString();
+}
+
+std::string TFMain::SaleAmtText() {
+    return Edit_SaleAmt->text().toStdString();
+}
+
+void TFMain::SetMemoText(const std::string &text) {
+    Mem_Log->setPlainText(QString::fromStdString(text));
+}
+
+void TFMain::ShowPicture(const signpad::BitmapImage &picture) {
+    // The decoded pixels are 0xAARRGGBB words with straight alpha, which is
+    // what Format_ARGB32 holds; the pixmap takes a copy.
+    const QImage view(reinterpret_cast<const uchar *>(picture.pixels.data()), picture.width, picture.height,
+                      static_cast<qsizetype>(picture.width) * 4, QImage::Format_ARGB32);
+    Img_Sign->setPixmap(QPixmap::fromImage(view));
+}
+
+void TFMain::ShowMessage(const std::string &text) {
+    ui::ShowMessageBox(this, QString::fromStdString(text));
+}
+
+void TFMain::ReportError(const std::string &text) {
+    ui::ReportError(this, QString::fromStdString(text));
+}
+
+std::string TFMain::SystemErrorText(int code) {
+    return qt_error_string(code).toStdString();
+}
+
+void TFMain::SetPointer(ui::Pointer pointer) {
+    const bool overridden = QGuiApplication::overrideCursor() != nullptr;
+    switch (pointer) {
+    case ui::Pointer::Usual:
+        if (overridden) QGuiApplication::restoreOverrideCursor();
+        break;
+    case ui::Pointer::Wait:
+    case ui::Pointer::Arrow: {
+        const QCursor cursor(pointer == ui::Pointer::Wait ? Qt::WaitCursor : Qt::ArrowCursor);
+        if (overridden)
+            QGuiApplication::changeOverrideCursor(cursor);
+        else
+            QGuiApplication::setOverrideCursor(cursor);
+        break;
+    }
+    }
+}
+
+// X11 and Wayland draw the pointer from a cursor theme on disk: the first
+// wait cursor reads and decodes every frame of the theme's animation, some
+// 7 % of the work the window does before its first library call. There
+// the start-up initialisation goes without it (the window has only just
+// appeared) and the buttons' calls load it when first clicked.
+bool TFMain::WaitCursorAtStartUp() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"));
+}

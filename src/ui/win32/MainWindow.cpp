@@ -1,0 +1,375 @@
+#include "MainWindow.h"
+
+#include "FormDescription.h"
+#include "FormView.h"
+#include "MainForm.h"
+#include "MessageBoxes.h"
+#include "Panels.h"
+#include "PictureBox.h"
+#include "WideText.h"
+
+#include <commctrl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace win32 {
+namespace {
+
+using ui::ControlId;
+using ui::ControlKind;
+
+// Posted once the window is activated (and at start-up): runs the first
+// activation's handler after the activation and the first paint are done.
+constexpr UINT kActivated = WM_APP + 1;
+
+std::wstring Wide(const char *utf8) {
+    return signpad::WideFromUtf8(utf8);
+}
+
+// UTF-16 to UTF-8 through the system's converter.
+std::string Utf8(const std::wstring &wide) {
+    return signpad::Narrow(CP_UTF8, wide);
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The edit control breaks lines at CR LF only.
+std::wstring WithCrLf(const std::wstring &text) {
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const wchar_t c : text) {
+        if (c == L'\n') out += L'\r';
+        out += c;
+    }
+    return out;
+}
+
+class Form final : public ui::FormView {
+public:
+    explicit Form(HINSTANCE instance) : instance_(instance) {}
+
+    bool Create(int showCommand);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window() const { return window_; }
+
+private:
+    HWND Control(ControlId id) const { return controls_.at(id); }
+    HFONT Font(ui::FontRole role) const { return fonts_[static_cast<int>(role)]; }
+    void MakeFonts();
+    void MakeControls();
+    void Arrange();
+    void FocusMoved(HWND button, bool gained);
+
+    // ui::FormView
+    std::string ComPortText() override { return Utf8(WindowText(Control(ControlId::Com_ComPort))); }
+    std::string SaleAmtText() override { return Utf8(WindowText(Control(ControlId::Edit_SaleAmt))); }
+    void SetMemoText(const std::string &text) override {
+        SetWindowTextW(Control(ControlId::Mem_Log), WithCrLf(signpad::WideFromUtf8(text)).c_str());
+    }
+    void ShowPicture(const signpad::BitmapImage &picture) override {
+        SetPicture(Control(ControlId::Img_Sign), picture);
+    }
+    void ShowMessage(const std::string &text) override { ShowMessageBox(window_, text); }
+    void ReportError(const std::string &text) override { win32::ReportError(window_, text); }
+    std::string SystemErrorText(int code) override { return signpad::SystemErrorText(static_cast<DWORD>(code)); }
+    void SetPointer(ui::Pointer pointer) override {
+        pointer_ = pointer;
+        SetCursor(LoadCursorW(nullptr, pointer == ui::Pointer::Wait ? IDC_WAIT : IDC_ARROW));
+    }
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    int dpi_ = 96;
+    HFONT fonts_[3] = {};
+    std::map<ControlId, HWND> controls_;
+    std::unique_ptr<ui::MainForm> form_;
+    ui::Pointer pointer_ = ui::Pointer::Usual;
+    HWND focus_ = nullptr; // the control that had the focus when the window last lost it
+};
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<Form *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    // Until CreateWindowExW returns, the form has no controls to handle anything with.
+    auto *form = reinterpret_cast<Form *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr || form->window() == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return form->Handle(message, wParam, lParam);
+}
+
+// A multi-line edit takes every key from the dialog manager; this one lets
+// Tab move on, as from every other control (Enter still breaks the line).
+WNDPROC gEditProc = nullptr;
+LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallWindowProcW(gEditProc, memo, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && lParam != 0) {
+        const MSG *key = reinterpret_cast<const MSG *>(lParam);
+        if (key->message == WM_KEYDOWN && key->wParam == VK_TAB) result &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+    }
+    return result;
+}
+
+void Form::MakeFonts() {
+    // The form's font by name: on a Korean Windows its Hangul comes through
+    // the system's font linking.
+    struct Look {
+        int height;
+        int weight;
+    };
+    const Look looks[] = {{ui::kFormFontHeight, FW_NORMAL}, {ui::kFormFontHeight, FW_BOLD},
+                          {ui::kCaptionFontHeight, FW_BOLD}};
+    const std::wstring face = Wide(ui::kFormFontName);
+    for (int i = 0; i < 3; ++i)
+        fonts_[i] = CreateFontW(-ui::Scaled(looks[i].height, dpi_), 0, 0, 0, looks[i].weight, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+// Every control of the description, in its order: the z-order, which the
+// dialog manager's Tab follows.
+void Form::MakeControls() {
+    for (const ui::ControlSpec &spec : ui::FormControls()) {
+        HWND parent = spec.parent == ControlId::FMain ? window_ : Control(spec.parent);
+        const int id = static_cast<int>(spec.id);
+        const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+        const std::wstring text = Wide(spec.text);
+        const DWORD child = WS_CHILD | WS_VISIBLE;
+        HWND control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Panel:
+        case ControlKind::CaptionPanel:
+        case ControlKind::LabelPanel:
+            control = CreatePanel(parent, spec.kind, id, text.c_str(), instance_);
+            break;
+        case ControlKind::Button:
+            control = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0,
+                                      0, 0, parent, menu, instance_, nullptr);
+            break;
+        case ControlKind::ComboBox:
+            control = CreateWindowExW(0, WC_COMBOBOXW, L"", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 0, 0, 0,
+                                      parent, menu, instance_, nullptr);
+            break;
+        case ControlKind::Edit:
+            control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(), child | WS_TABSTOP | ES_AUTOHSCROLL,
+                                      0, 0, 0, 0, parent, menu, instance_, nullptr);
+            break;
+        case ControlKind::Memo:
+            // No ES_AUTOHSCROLL: long lines wrap.
+            control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
+                                      child | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                                      0, 0, 0, 0, parent, menu, instance_, nullptr);
+            break;
+        case ControlKind::Image:
+            control = CreatePictureBox(parent, id, instance_);
+            break;
+        }
+        controls_[spec.id] = control;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.font)), FALSE);
+        if (spec.kind == ControlKind::ComboBox) {
+            for (const char *item : ui::kComPortItems)
+                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+            SetWindowTextW(control, text.c_str());
+        }
+        if (spec.kind == ControlKind::Memo) {
+            SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
+            gEditProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
+        }
+    }
+}
+
+void Form::Arrange() {
+    RECT client;
+    GetClientRect(window_, &client);
+    const std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
+    const auto &specs = ui::FormControls();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const ui::Rect &r = places[i];
+        HWND control = Control(specs[i].id);
+        if (specs[i].kind == ControlKind::ComboBox) {
+            // The closed box takes its height from its edit field; the list drops below it.
+            const int listHeight = r.height * 8;
+            SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            RECT shown;
+            GetWindowRect(control, &shown);
+            const int field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            const int frame = (shown.bottom - shown.top) - field;
+            if (shown.bottom - shown.top != r.height && r.height > frame)
+                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), r.height - frame);
+            continue;
+        }
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The focused button is the default one (Enter presses it) and looks it.
+void Form::FocusMoved(HWND button, bool gained) {
+    SendMessageW(button, BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+bool Form::Create(int showCommand) {
+    HDC screen = GetDC(nullptr);
+    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    MakeFonts();
+
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT outer = {0, 0, ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_)};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Wide(ui::kFormCaption).c_str(), style,
+                                        ui::kFormLeft, ui::kFormTop, outer.right - outer.left,
+                                        outer.bottom - outer.top, nullptr, nullptr, instance_, this);
+    if (window == nullptr) return false;
+    window_ = window;
+    MakeControls();
+    Arrange();
+    focus_ = Control(ControlId::Btn_SignReq);
+    form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    // Without a window manager that activates it (a kiosk till, a bare X
+    // server) the pad is still initialised at start-up.
+    PostMessageW(window_, kActivated, 0, 0);
+    return true;
+}
+
+LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (!controls_.empty()) Arrange();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        RECT minimum = {0, 0, ui::Scaled(ui::kFormMinimumClient.width, dpi_),
+                        ui::Scaled(ui::kFormMinimumClient.height, dpi_)};
+        AdjustWindowRectEx(&minimum, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+        auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
+        info->ptMinTrackSize = {minimum.right - minimum.left, minimum.bottom - minimum.top};
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+        } else {
+            if (focus_ != nullptr && !HIWORD(wParam)) SetFocus(focus_);
+            PostMessageW(window_, kActivated, 0, 0);
+        }
+        return 0;
+    case kActivated:
+        if (form_) form_->Activated();
+        return 0;
+    case WM_COMMAND: {
+        const auto id = static_cast<ControlId>(LOWORD(wParam));
+        const HWND from = reinterpret_cast<HWND>(lParam);
+        if (from == nullptr || (id != ControlId::Btn_SignReq && id != ControlId::Btn_SignPadInit)) return 0;
+        switch (HIWORD(wParam)) {
+        case BN_CLICKED:
+            if (id == ControlId::Btn_SignReq)
+                form_->Btn_SignReqClick();
+            else
+                form_->Btn_SignPadInitClick();
+            break;
+        case BN_SETFOCUS:
+            FocusMoved(from, true);
+            break;
+        case BN_KILLFOCUS:
+            FocusMoved(from, false);
+            break;
+        }
+        return 0;
+    }
+    case DM_GETDEFID: {
+        // Enter presses the focused button; elsewhere nothing.
+        HWND focus = GetFocus();
+        for (ControlId id : {ControlId::Btn_SignReq, ControlId::Btn_SignPadInit})
+            if (focus == Control(id)) return MAKELRESULT(static_cast<int>(id), DC_HASDEFID);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (pointer_ == ui::Pointer::Wait) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
+    case WM_SYSCOLORCHANGE:
+        // The system's controls hear of new colours only from their parent;
+        // the panels and the picture repaint in them.
+        for (const auto &control : controls_) SendMessageW(control.second, WM_SYSCOLORCHANGE, 0, 0);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return 0;
+    case WM_DESTROY:
+        form_.reset();
+        for (HFONT &font : fonts_) {
+            DeleteObject(font);
+            font = nullptr;
+        }
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::map<HWND, std::unique_ptr<Form>> &Forms() {
+    static std::map<HWND, std::unique_ptr<Form>> forms;
+    return forms;
+}
+
+void RegisterFormClass(HINSTANCE instance) {
+    WNDCLASSEXW formClass = {};
+    formClass.cbSize = sizeof formClass;
+    formClass.lpfnWndProc = FormProc;
+    formClass.hInstance = instance;
+    formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    formClass.lpszClassName = kFormClass;
+    RegisterClassExW(&formClass);
+}
+
+} // namespace
+
+HWND ShowFMain(HINSTANCE instance, int showCommand) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterFormClass(instance);
+    RegisterPanelClass(instance);
+    RegisterPictureClass(instance);
+    auto form = std::make_unique<Form>(instance);
+    if (!form->Create(showCommand)) return nullptr;
+    HWND window = form->window();
+    Forms()[window] = std::move(form);
+    return window;
+}
+
+bool TranslateFormMessage(HWND form, MSG &message) {
+    // A held Enter presses the button once: its repeats go nowhere.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && (message.lParam & (1 << 30)) != 0) {
+        wchar_t className[16] = {};
+        GetClassNameW(GetFocus(), className, 16);
+        if (lstrcmpiW(className, WC_BUTTONW) == 0) return true;
+    }
+    return IsDialogMessageW(form, &message) != FALSE;
+}
+
+int RunFMain(HINSTANCE instance, int showCommand) {
+    HWND form = ShowFMain(instance, showCommand);
+    if (form == nullptr) return 1;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (TranslateFormMessage(form, message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    Forms().clear();
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace win32

@@ -1,0 +1,20 @@
+// Img_Sign: the picture that the bitmap check decoded, centred at its own
+// size and clipped by the pane, over the form's colour.
+#pragma once
+
+#include "BitmapCheck.h"
+
+#include <windows.h>
+
+namespace win32 {
+
+inline constexpr wchar_t kPictureClass[] = L"TImage";
+
+void RegisterPictureClass(HINSTANCE instance);
+
+HWND CreatePictureBox(HWND parent, int id, HINSTANCE instance);
+
+// Replaces the picture shown (a copy is kept).
+void SetPicture(HWND box, const signpad::BitmapImage &picture);
+
+} // namespace win32

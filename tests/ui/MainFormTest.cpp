@@ -1,0 +1,262 @@
+// The window's behaviour, toolkit-free, against a recording view and the
+// recording library: what both windows (Qt and Win32) do, tested once, on
+// Linux and under wine. Also the window description: the alignments put
+// every control at its table place at the design size.
+#include "FormDescription.h"
+#include "LinkFixture.h"
+#include "MainForm.h"
+#include "USignPad.h"
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+
+namespace {
+
+// Everything the behaviour asks of the view, in order, as text.
+class RecordingView : public ui::FormView {
+public:
+    std::string comPort = "3";
+    std::string saleAmt = "1004";
+    bool cheapWaitCursor = true;
+    std::vector<std::string> events;
+    signpad::BitmapImage picture;
+
+    std::string ComPortText() override { return comPort; }
+    std::string SaleAmtText() override { return saleAmt; }
+    void SetMemoText(const std::string &text) override { events.push_back("memo " + text); }
+    void ShowPicture(const signpad::BitmapImage &shown) override {
+        picture = shown;
+        events.push_back("picture " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
+    }
+    void ShowMessage(const std::string &text) override { events.push_back("box " + text); }
+    void ReportError(const std::string &text) override { events.push_back("error " + text); }
+    std::string SystemErrorText(int code) override { return "system error " + std::to_string(code); }
+    void SetPointer(ui::Pointer pointer) override {
+        static const char *const kNames[] = {"usual", "wait", "arrow"};
+        pointer_ = pointer;
+        events.push_back(std::string("pointer ") + kNames[static_cast<int>(pointer)]);
+    }
+    bool WaitCursorAtStartUp() override { return cheapWaitCursor; }
+
+    ui::Pointer pointer_ = ui::Pointer::Usual;
+};
+
+// The port of each initialisation the library was sent.
+std::vector<std::string> InitPorts() {
+    std::vector<std::string> ports;
+    const std::string tail = "057600" "0" "000000" "\xFF";
+    for (const fake::Call &call : fake::Calls()) {
+        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
+        const std::string record = call.request.substr(0, call.request.find('\0'));
+        const std::size_t groupStart = record.rfind('\x1C') + 1;
+        ports.push_back(record.substr(groupStart, record.size() - tail.size() - groupStart));
+    }
+    return ports;
+}
+
+// A 24-bit bottom-up bitmap, white with a black middle row; width a multiple of 4.
+std::string Bitmap24(int width, int height) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(width * 3 * height);
+    std::string file = "BM" + le(54 + pixelBytes, 4) + le(0, 4) + le(54, 4);
+    file += le(40, 4) + le(width, 4) + le(height, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(pixelBytes, 4) +
+            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+    for (int y = height - 1; y >= 0; --y)
+        file += std::string(static_cast<std::size_t>(width) * 3, y == height / 2 ? '\0' : '\xFF');
+    return file;
+}
+
+class MainFormTest : public LinkTest {
+protected:
+    void writeBitmap(const std::string &content) {
+        fs::create_directories(Utf8Path(signDir()));
+        std::ofstream(Utf8Path(signpad::SignBitmapPath()), std::ios::binary) << content;
+    }
+
+    RecordingView view_;
+};
+
+TEST_F(MainFormTest, FirstActivationInitialisesOnceOnTheComPortText) {
+    std::vector<ui::Pointer> during;
+    fake::DuringTransaction([&] { during.push_back(view_.pointer_); });
+    ui::MainForm form(view_);
+    EXPECT_TRUE(fake::Calls().empty()); // made, not yet activated
+    for (int i = 0; i < 3; ++i) form.Activated(); // after a box, after another program
+    EXPECT_EQ(InitPorts(), std::vector<std::string>{"3"});
+    EXPECT_EQ(during, std::vector<ui::Pointer>{ui::Pointer::Wait});
+    EXPECT_EQ(view_.events, (std::vector<std::string>{"pointer wait", "pointer usual"}));
+}
+
+TEST_F(MainFormTest, StartUpWithoutWaitCursorWhereItIsDear) {
+    view_.cheapWaitCursor = false;
+    fake::Script(-1);
+    ui::MainForm form(view_);
+    form.Activated();
+    // The failure's box, and no pointer changed around it.
+    ASSERT_EQ(view_.events.size(), 1u);
+    EXPECT_EQ(view_.events[0].rfind("box 초기화 오류!!\n", 0), 0u) << view_.events[0];
+    // The buttons show it all the same.
+    form.Btn_SignPadInitClick();
+    EXPECT_EQ(view_.events[1], "pointer wait");
+}
+
+struct InitCase {
+    const char *name;
+    const char *typed;
+    const char *sent;
+    int32_t result;
+    std::vector<std::string> events;
+};
+
+class InitButton : public MainFormTest, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(InitButton, InitialisesOnThePortAsItStandsAndSaysSo) {
+    ui::MainForm form(view_);
+    view_.comPort = GetParam().typed;
+    fake::Script(GetParam().result);
+    form.Btn_SignPadInitClick();
+    EXPECT_EQ(InitPorts(), std::vector<std::string>{GetParam().sent});
+    EXPECT_EQ(view_.events, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, InitButton,
+    ::testing::Values(
+        InitCase{"Emptied", "", "1", 0, {"pointer wait", "pointer usual", "box 초기화 성공"}},
+        InitCase{"ByHand", "12", "12", 5, {"pointer wait", "pointer usual", "box 초기화 성공"}},
+        InitCase{"Item", "7", "7", 0, {"pointer wait", "pointer usual", "box 초기화 성공"}},
+        // The link's box while the library still holds the thread: the arrow over it.
+        InitCase{"Failed", "3", "3", -1,
+                 {"pointer wait", "pointer arrow", "box 초기화 오류!!\n기타오류!", "pointer wait", "pointer usual"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, SignatureFillsTheMemoAndShowsTheDecodedPicture) {
+    ui::MainForm form(view_);
+    writeBitmap(Bitmap24(40, 20));
+    view_.saleAmt = "2500";
+    const char reply[] = "\xB1\xDD\xBE\xD7:2500\r\nA\rB\nC\0junk"; // "금액:2500", then breaks of each kind
+    fake::Script(0, std::string(reply, sizeof reply - 1));
+    form.Btn_SignReqClick();
+    EXPECT_EQ(fake::Calls().back().request.substr(0, 5), "2500\x1C");
+    EXPECT_EQ(view_.events,
+              (std::vector<std::string>{"pointer wait", "pointer usual", "memo 금액:2500\nA\nB\nC\n", "picture 40x20"}));
+    ASSERT_EQ(view_.picture.pixels.size(), 800u);
+    EXPECT_EQ(view_.picture.pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(view_.picture.pixels[10 * 40 + 5], 0xFF000000u);
+}
+
+TEST_F(MainFormTest, CancelAndFailureChangeNothingButShowTheirBox) {
+    ui::MainForm form(view_);
+    writeBitmap(Bitmap24(40, 20));
+    fake::Script(1);
+    form.Btn_SignReqClick();
+    fake::Script(3);
+    form.Btn_SignReqClick();
+    ASSERT_EQ(view_.events.size(), 10u);
+    EXPECT_EQ(view_.events[2], "box 서명이 취소되었습니다!!");
+    EXPECT_EQ(view_.events[7].rfind("box 서명오류!!\n", 0), 0u) << view_.events[7];
+    for (const std::string &event : view_.events)
+        EXPECT_TRUE(event.rfind("memo", 0) != 0 && event.rfind("picture", 0) != 0) << event;
+}
+
+struct UnreadableCase {
+    const char *name;
+    std::string (*content)(); // nullptr: no file at all
+    const char *why;          // what follows the path
+};
+
+class UnreadablePicture : public MainFormTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The memo shows the new data; the picture stays; the error names the file.
+TEST_P(UnreadablePicture, IsReportedWithThePathAfterTheMemo) {
+    ui::MainForm form(view_);
+    if (GetParam().content != nullptr)
+        writeBitmap(GetParam().content());
+    else
+        fs::create_directories(Utf8Path(signDir()));
+    fake::Script(0, std::string("NEW\0", 4));
+    form.Btn_SignReqClick();
+    ASSERT_EQ(view_.events.size(), 4u);
+    EXPECT_EQ(view_.events[2], "memo NEW\n");
+    const std::string prefix = "error " + signpad::SignBitmapPath() + ": ";
+    ASSERT_EQ(view_.events[3].rfind(prefix, 0), 0u) << view_.events[3];
+    EXPECT_EQ(view_.events[3].rfind(GetParam().why), prefix.size()) << view_.events[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadablePicture,
+                         ::testing::Values(UnreadableCase{"Missing", nullptr, "system error "},
+                                           UnreadableCase{"NotABitmap", [] { return std::string("GIF89a"); }, "Not a bitmap"},
+                                           UnreadableCase{"Truncated",
+                                                          [] {
+                                                              const std::string whole = Bitmap24(40, 20);
+                                                              return whole.substr(0, whole.size() - 7);
+                                                          },
+                                                          "The bitmap is truncated"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Once the window is gone the link's messages go to the default again, not
+// to a view that no longer exists.
+TEST_F(MainFormTest, TheBoxIsTheWindowsOnlyWhileItLives) {
+    {
+        ui::MainForm form(view_);
+        signpad::ShowMessage("while it lives");
+    }
+    testing::internal::CaptureStderr();
+    signpad::ShowMessage("afterwards");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "afterwards\n");
+    EXPECT_EQ(view_.events, std::vector<std::string>{"box while it lives"});
+}
+
+TEST(LineBreaks, EveryBreakBecomesOneLf) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"a", "a"}, {"a\r\nb", "a\nb"}, {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
+        {"a\r\r\nb", "a\n\nb"}, {"a\n\rb", "a\n\nb"}, {"\r", "\n"}, {"a\r\n\r\n", "a\n\n"},
+    };
+    for (const auto &[in, out] : cases) EXPECT_EQ(ui::WithLfBreaks(in), out) << ToHex(in);
+}
+
+// At the design size the alignments give every control its table place.
+TEST(FormDescription, AlignmentsGiveTheDesignPlacesAtTheDesignSize) {
+    const auto &controls = ui::FormControls();
+    const std::vector<ui::Rect> places = ui::Arrange(ui::kFormClient);
+    std::set<std::string> names;
+    std::set<ui::ControlId> seen{ui::ControlId::FMain};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(places[i], controls[i].place) << controls[i].name;
+        EXPECT_TRUE(names.insert(controls[i].name).second) << controls[i].name;
+        EXPECT_TRUE(seen.count(controls[i].parent)) << controls[i].name << " comes before its parent";
+        seen.insert(controls[i].id);
+        EXPECT_EQ(&ui::FormControl(controls[i].id), &controls[i]);
+    }
+    EXPECT_EQ(controls.size(), 15u);
+}
+
+TEST(FormDescription, ResizeMovesOnlyAlignedControls) {
+    const auto &controls = ui::FormControls();
+    const std::vector<ui::Rect> places = ui::Arrange({800, 400});
+    auto at = [&](ui::ControlId id) { return places[&ui::FormControl(id) - controls.data()]; };
+    EXPECT_EQ(at(ui::ControlId::Panel5), (ui::Rect{0, 81, 800, 319}));
+    EXPECT_EQ(at(ui::ControlId::Panel9), (ui::Rect{1, 1, 520, 317}));
+    EXPECT_EQ(at(ui::ControlId::Panel8), (ui::Rect{521, 1, 278, 317}));
+    EXPECT_EQ(at(ui::ControlId::Img_Sign), (ui::Rect{1, 25, 276, 291}));
+    EXPECT_EQ(at(ui::ControlId::Btn_SignReq), (ui::Rect{522, 32, 119, 23}));
+    // Too small for the left pane: nothing gets a negative size.
+    for (const ui::Rect &r : ui::Arrange({100, 50})) EXPECT_TRUE(r.width >= 0 && r.height >= 0);
+}
+
+// At 144 dpi every length is one and a half times the table's.
+TEST(FormDescription, ScaledFromNinetySixDpi) {
+    const std::vector<ui::Rect> places =
+        ui::Arrange({ui::Scaled(ui::kFormClient.width, 144), ui::Scaled(ui::kFormClient.height, 144)}, 144);
+    const auto &controls = ui::FormControls();
+    EXPECT_EQ(places[&ui::FormControl(ui::ControlId::Btn_SignReq) - controls.data()], (ui::Rect{783, 48, 179, 35}));
+    EXPECT_EQ(places[&ui::FormControl(ui::ControlId::Panel9) - controls.data()], (ui::Rect{2, 2, 780, 245}));
+    EXPECT_EQ(ui::Scaled(11, 120), 14);
+}
+
+} // namespace

@@ -1,0 +1,488 @@
+// The Win32 window against the recording fake library, in wine or on
+// Windows: its controls as the window description lists them (system
+// classes, places, texts), the start-up initialisation, the dialog
+// manager's Tab and Enter, the message boxes as the system shows them,
+// the picture centred and clipped, and the label panels behind a box.
+// The behaviour itself is MainFormTest's; this checks what the window adds.
+#include "FakeZelkpos.h"
+#include "FormDescription.h"
+#include "LinkFixture.h"
+#include "MainWindow.h"
+#include "USignPad.h"
+#include "WideText.h"
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+using ui::ControlId;
+
+std::wstring W(const char *utf8) {
+    return signpad::WideFromUtf8(utf8);
+}
+
+std::wstring Text(HWND window) {
+    wchar_t text[4096] = {};
+    GetWindowTextW(window, text, 4096);
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// Runs what the window has been sent or posted until nothing is left.
+void Pump() {
+    MSG message;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            HWND form = FindWindowW(win32::kFormClass, nullptr);
+            if (form != nullptr && win32::TranslateFormMessage(form, message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// The port of each initialisation the library was sent.
+std::vector<std::string> InitPorts() {
+    std::vector<std::string> ports;
+    const std::string tail = "057600" "0" "000000" "\xFF";
+    for (const fake::Call &call : fake::Calls()) {
+        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
+        const std::string record = call.request.substr(0, call.request.find('\0'));
+        const std::size_t groupStart = record.rfind('\x1C') + 1;
+        ports.push_back(record.substr(groupStart, record.size() - tail.size() - groupStart));
+    }
+    return ports;
+}
+
+// A message box as the system showed it.
+struct Box {
+    std::wstring caption;
+    std::wstring text;
+    bool icon = false;
+    int buttons = 0;
+    bool arrow = false;     // the pointer was the arrow
+    COLORREF labels[2] = {}; // Panel27 and Panel1 inside, behind the box
+};
+
+// Named callbacks: 32-bit Windows calls them __stdcall, which a lambda is not.
+BOOL CALLBACK FindBox(HWND window, LPARAM out) {
+    if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND *>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ReadBox(HWND child, LPARAM out) {
+    Box &seen = *reinterpret_cast<Box *>(out);
+    const std::wstring kind = ClassOf(child);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (kind == L"Button" && IsWindowVisible(child)) ++seen.buttons;
+    if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+        if (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) seen.icon = true;
+    } else if (kind == L"Static" && !Text(child).empty()) {
+        seen.text = Text(child);
+    }
+    return TRUE;
+}
+
+// A box of this thread, once it is up.
+HWND OpenBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// What the screen shows of a window: its client area's pixels (0x00RRGGBB, top row first).
+struct Grab {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    COLORREF At(int x, int y) const {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Grab GrabClient(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    GetClientRect(window, &r);
+    Grab grab;
+    grab.width = r.right;
+    grab.height = r.bottom;
+    grab.pixels.resize(static_cast<std::size_t>(grab.width) * grab.height);
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = grab.width;
+    info.bmiHeader.biHeight = -grab.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, grab.width, grab.height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(grab.pixels.data(), bits, grab.pixels.size() * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return grab;
+}
+
+// Closes every box of this thread as it opens, with its OK button, and
+// keeps what it showed. A thread timer runs inside the box's own loop.
+class BoxCloser {
+public:
+    BoxCloser() {
+        self_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~BoxCloser() {
+        KillTimer(nullptr, timer_);
+        self_ = nullptr;
+    }
+    std::vector<Box> boxes;
+    std::function<void(Box &)> whileOpen;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { self_->Poll(); }
+    void Poll() {
+        HWND box = OpenBox();
+        if (box == nullptr) return;
+        Box seen;
+        seen.caption = Text(box);
+        EnumChildWindows(box, ReadBox, reinterpret_cast<LPARAM>(&seen));
+        seen.arrow = GetCursor() == LoadCursorW(nullptr, IDC_ARROW);
+        if (whileOpen) whileOpen(seen);
+        boxes.push_back(seen);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+
+    static BoxCloser *self_;
+    UINT_PTR timer_ = 0;
+};
+BoxCloser *BoxCloser::self_ = nullptr;
+
+// A 24-bit bottom-up bitmap whose pixel (x, y) is Ink(x, y).
+COLORREF Ink(int x, int y) {
+    return RGB((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) % 3) * 100);
+}
+
+std::string Bitmap24(int width, int height) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride * height);
+    std::string file = "BM" + le(54 + pixelBytes, 4) + le(0, 4) + le(54, 4);
+    file += le(40, 4) + le(width, 4) + le(height, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(pixelBytes, 4) +
+            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = Ink(x, y);
+            row += static_cast<char>(GetBValue(c));
+            row += static_cast<char>(GetGValue(c));
+            row += static_cast<char>(GetRValue(c));
+        }
+        row.resize(static_cast<std::size_t>(stride), '\0');
+        file += row;
+    }
+    return file;
+}
+
+class Win32WindowTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        closer_ = std::make_unique<BoxCloser>();
+        form_ = win32::ShowFMain(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+        ASSERT_NE(form_, nullptr);
+        Pump();
+    }
+    void TearDown() override {
+        if (form_ != nullptr) DestroyWindow(form_);
+        Pump();
+        closer_.reset();
+        LinkTest::TearDown();
+    }
+
+    HWND control(ControlId id) { return GetDlgItem(ParentOf(id), static_cast<int>(id)); }
+    HWND ParentOf(ControlId id) {
+        const ControlId parent = ui::FormControl(id).parent;
+        return parent == ControlId::FMain ? form_ : control(parent);
+    }
+    // A control's place in its parent's client area.
+    RECT PlaceOf(HWND window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+        return r;
+    }
+    void Click(ControlId id) {
+        SendMessageW(control(id), BM_CLICK, 0, 0);
+        Pump();
+    }
+    void Key(UINT vk, bool repeat = false) {
+        MSG message = {};
+        message.hwnd = GetFocus();
+        message.message = WM_KEYDOWN;
+        message.wParam = vk;
+        message.lParam = repeat ? (1 << 30) : 0;
+        if (!win32::TranslateFormMessage(form_, message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Pump();
+    }
+    void writeBitmap(const std::string &content) {
+        fs::create_directories(Utf8Path(signDir()));
+        std::ofstream(Utf8Path(signpad::SignBitmapPath()), std::ios::binary | std::ios::trunc) << content;
+    }
+
+    HWND form_ = nullptr;
+    std::unique_ptr<BoxCloser> closer_;
+};
+
+TEST_F(Win32WindowTest, EveryControlOfTheDescriptionWithItsClassPlaceAndText) {
+    const std::map<ui::ControlKind, std::wstring> classes = {
+        {ui::ControlKind::Panel, L"TPanel"},   {ui::ControlKind::CaptionPanel, L"TPanel"},
+        {ui::ControlKind::LabelPanel, L"TPanel"}, {ui::ControlKind::Button, L"Button"},
+        {ui::ControlKind::ComboBox, L"ComboBox"}, {ui::ControlKind::Edit, L"Edit"},
+        {ui::ControlKind::Memo, L"Edit"},      {ui::ControlKind::Image, L"TImage"}};
+    for (const ui::ControlSpec &spec : ui::FormControls()) {
+        SCOPED_TRACE(spec.name);
+        HWND window = control(spec.id);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(ClassOf(window), classes.at(spec.kind));
+        const RECT r = PlaceOf(window);
+        EXPECT_EQ((ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), spec.place);
+        EXPECT_EQ(Text(window), W(spec.text));
+        EXPECT_TRUE(IsWindowVisible(window));
+    }
+    EXPECT_EQ(Text(form_), W("ZELK 사인패드 테스트 프로그램"));
+    RECT client;
+    GetClientRect(form_, &client);
+    EXPECT_EQ(client.right, 645);
+    EXPECT_EQ(client.bottom, 247);
+    RECT outer;
+    GetWindowRect(form_, &outer);
+    EXPECT_EQ(outer.left, 367);
+    EXPECT_EQ(outer.top, 306);
+
+    HWND combo = control(ControlId::Com_ComPort);
+    EXPECT_EQ(GetWindowLongW(combo, GWL_STYLE) & 3, CBS_DROPDOWN);
+    std::wstring items;
+    for (int i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+        wchar_t item[8] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        items += item;
+    }
+    EXPECT_EQ(items, L"012345678");
+    const LONG memo = GetWindowLongW(control(ControlId::Mem_Log), GWL_STYLE);
+    EXPECT_EQ(memo & (ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_READONLY | ES_AUTOHSCROLL),
+              ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN);
+}
+
+TEST_F(Win32WindowTest, StartUpInitialisesOnceEvenAfterBoxesAndOtherWindows) {
+    EXPECT_EQ(InitPorts(), std::vector<std::string>{"3"});
+    EXPECT_TRUE(closer_->boxes.empty());
+    HWND other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetActiveWindow(other);
+    Pump();
+    SetActiveWindow(form_);
+    Pump();
+    DestroyWindow(other);
+    fake::Script(-1);
+    Click(ControlId::Btn_SignPadInit);
+    Pump();
+    EXPECT_EQ(InitPorts(), (std::vector<std::string>{"3", "3"}));
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    EXPECT_EQ(closer_->boxes[0].text, W("초기화 오류!!\n기타오류!"));
+}
+
+TEST_F(Win32WindowTest, TabCyclesThroughTheOperatorsControlsAndEnterPressesTheFocusedButton) {
+    EXPECT_EQ(GetFocus(), control(ControlId::Btn_SignReq));
+    const ControlId cycle[] = {ControlId::Com_ComPort, ControlId::Btn_SignPadInit, ControlId::Edit_SaleAmt,
+                               ControlId::Mem_Log, ControlId::Btn_SignReq};
+    for (const ControlId next : cycle) {
+        Key(VK_TAB);
+        HWND focus = GetFocus();
+        if (GetParent(focus) == control(ControlId::Com_ComPort)) focus = GetParent(focus); // its edit field
+        EXPECT_EQ(focus, control(next)) << ui::FormControl(next).name;
+    }
+    writeBitmap(Bitmap24(40, 20));
+    fake::Script(0, std::string("DATA\0", 5));
+    Key(VK_RETURN);
+    ASSERT_FALSE(fake::Calls().empty());
+    EXPECT_EQ(fake::Calls().back().code, 232);
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"DATA\r\n");
+
+    SetFocus(control(ControlId::Btn_SignPadInit));
+    Pump();
+    Key(VK_RETURN);
+    Key(VK_RETURN, true); // held: once
+    EXPECT_EQ(InitPorts(), (std::vector<std::string>{"3", "3"}));
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    EXPECT_EQ(closer_->boxes[0].text, W("초기화 성공"));
+
+    // In the memo Enter breaks the line.
+    SetFocus(control(ControlId::Mem_Log));
+    SendMessageW(control(ControlId::Mem_Log), EM_SETSEL, 6, 6);
+    Key(VK_RETURN);
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"DATA\r\n\r\n");
+    EXPECT_EQ(InitPorts().size(), 2u);
+}
+
+struct BoxCase {
+    const char *name;
+    ControlId button;
+    int32_t result;
+    const char *text;
+};
+
+class Boxes : public Win32WindowTest, public ::testing::WithParamInterface<BoxCase> {};
+
+// The system's box, the program's name as its caption, no icon, OK only;
+// the label panels keep the highlight colour behind it.
+TEST_P(Boxes, ShowTheTextWithoutAnIcon) {
+    SetWindowTextW(control(ControlId::Mem_Log), L"kept");
+    fake::Script(GetParam().result);
+    closer_->whileOpen = [this](Box &box) {
+        for (int i = 0; i < 2; ++i) {
+            const Grab label = GrabClient(control(i == 0 ? ControlId::Panel27 : ControlId::Panel1));
+            box.labels[i] = label.At(3, 3);
+        }
+    };
+    Click(GetParam().button);
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    const Box &box = closer_->boxes[0];
+    EXPECT_EQ(box.caption, L"win32_window_tests");
+    EXPECT_EQ(box.text, W(GetParam().text));
+    EXPECT_FALSE(box.icon);
+    EXPECT_EQ(box.buttons, 1);
+    for (const COLORREF label : box.labels) EXPECT_EQ(label, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Boxes,
+    ::testing::Values(BoxCase{"InitSucceeded", ControlId::Btn_SignPadInit, 0, "초기화 성공"},
+                      BoxCase{"InitFailed", ControlId::Btn_SignPadInit, -1, "초기화 오류!!\n기타오류!"},
+                      BoxCase{"Cancelled", ControlId::Btn_SignReq, 1, "서명이 취소되었습니다!!"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PictureCase {
+    const char *name;
+    int width;
+    int height;
+};
+
+class Pictures : public Win32WindowTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// Centred at its own size, clipped by the pane, the window's size kept.
+TEST_P(Pictures, ShowCentredAndClipped) {
+    const int w = GetParam().width, h = GetParam().height;
+    writeBitmap(Bitmap24(w, h));
+    fake::Script(0, std::string("DATA\0", 5));
+    Click(ControlId::Btn_SignReq);
+    EXPECT_TRUE(closer_->boxes.empty());
+    const Grab shown = GrabClient(control(ControlId::Img_Sign));
+    ASSERT_EQ(shown.width, 121);
+    ASSERT_EQ(shown.height, 138);
+    const int dx = (121 - w) / 2, dy = (138 - h) / 2;
+    int compared = 0;
+    for (int y = 0; y < 138; ++y)
+        for (int x = 0; x < 121; ++x) {
+            const int px = x - dx, py = y - dy;
+            const bool inside = px >= 0 && py >= 0 && px < w && py < h;
+            const COLORREF expected = inside ? Ink(px, py) : GetSysColor(COLOR_BTNFACE);
+            if (shown.At(x, y) != expected) {
+                ADD_FAILURE() << "at " << x << "," << y;
+                return;
+            }
+            compared += inside;
+        }
+    EXPECT_GT(compared, 0);
+    RECT client;
+    GetClientRect(form_, &client);
+    EXPECT_EQ(client.right, 645);
+    EXPECT_EQ(client.bottom, 247);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Pictures,
+                         ::testing::Values(PictureCase{"Smaller", 40, 20}, PictureCase{"ThePanesSize", 121, 138},
+                                           PictureCase{"Larger", 300, 200}, PictureCase{"Taller", 21, 400}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A picture that cannot be shown: the error box with its icon and the path;
+// the memo has the new data, the picture stays.
+TEST_F(Win32WindowTest, UnreadablePictureIsReportedAndTheOldOneStays) {
+    writeBitmap(Bitmap24(40, 20));
+    fake::Script(0, std::string("FIRST\0", 6));
+    Click(ControlId::Btn_SignReq);
+    const Grab before = GrabClient(control(ControlId::Img_Sign));
+    writeBitmap("GIF89a");
+    fake::Script(0, std::string("NEW\0", 4));
+    Click(ControlId::Btn_SignReq);
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    EXPECT_TRUE(closer_->boxes[0].icon);
+    EXPECT_EQ(closer_->boxes[0].buttons, 1);
+    EXPECT_EQ(closer_->boxes[0].text.rfind(signpad::WideFromUtf8(signpad::SignBitmapPath()) + L": ", 0), 0u);
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"NEW\r\n");
+    EXPECT_EQ(GrabClient(control(ControlId::Img_Sign)).pixels, before.pixels);
+}
+
+// The wait cursor while the library works; the arrow over a box shown meanwhile.
+TEST_F(Win32WindowTest, WaitCursorWhileTheLibraryWorks) {
+    std::vector<bool> waiting;
+    fake::DuringTransaction([&] { waiting.push_back(GetCursor() == LoadCursorW(nullptr, IDC_WAIT)); });
+    fake::Script(1);
+    Click(ControlId::Btn_SignReq);
+    fake::DuringTransaction(nullptr);
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    EXPECT_TRUE(closer_->boxes[0].arrow);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+TEST_F(Win32WindowTest, ResizeMovesOnlyAlignedControlsDownToAMinimum) {
+    RECT outer = {0, 0, 800, 400};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(form_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT panel5 = PlaceOf(control(ControlId::Panel5));
+    EXPECT_EQ(panel5.right - panel5.left, 800);
+    EXPECT_EQ(panel5.bottom - panel5.top, 319);
+    const RECT panel8 = PlaceOf(control(ControlId::Panel8));
+    EXPECT_EQ(panel8.left, 521);
+    EXPECT_EQ(panel8.right - panel8.left, 278);
+    const RECT button = PlaceOf(control(ControlId::Btn_SignReq));
+    EXPECT_EQ(button.left, 522);
+    EXPECT_EQ(button.top, 32);
+    MINMAXINFO limits = {};
+    SendMessageW(form_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    RECT minimum = {0, 0, ui::kFormMinimumClient.width, ui::kFormMinimumClient.height};
+    AdjustWindowRectEx(&minimum, static_cast<DWORD>(GetWindowLongW(form_, GWL_STYLE)), FALSE, 0);
+    EXPECT_EQ(limits.ptMinTrackSize.x, minimum.right - minimum.left);
+    EXPECT_EQ(limits.ptMinTrackSize.y, minimum.bottom - minimum.top);
+}
+
+} // namespace
