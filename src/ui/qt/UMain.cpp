@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "MessageBoxes.h"
+#include "SignBitmap.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -71,11 +72,7 @@ void TFMain::SetMemoText(const std::string &text) {
 }
 
 void TFMain::ShowPicture(const signpad::BitmapImage &picture) {
-    // The decoded pixels are 0xAARRGGBB words with straight alpha, which is
-    // what Format_ARGB32 holds; the pixmap takes a copy.
-    const QImage view(reinterpret_cast<const uchar *>(picture.pixels.data()), picture.width, picture.height,
-                      static_cast<qsizetype>(picture.width) * 4, QImage::Format_ARGB32);
-    Img_Sign->setPixmap(QPixmap::fromImage(view));
+    Img_Sign->setPixmap(QPixmap::fromImage(ui::PictureImage(picture)));
 }
 
 void TFMain::ShowMessage(const std::string &text) {

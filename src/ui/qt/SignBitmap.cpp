@@ -4,6 +4,14 @@
 
 namespace ui {
 
+QImage PictureImage(const signpad::BitmapImage &image) {
+    // Format_ARGB32 is 0xAARRGGBB in a 32-bit word, straight alpha: the
+    // decoder's own layout. copy() takes the pixels out of the vector.
+    const QImage view(reinterpret_cast<const uchar *>(image.pixels.data()), image.width, image.height,
+                      qsizetype(image.width) * 4, QImage::Format_ARGB32);
+    return view.copy();
+}
+
 QImage ReadSignBitmap(const std::string &path, QString *error) {
     signpad::BitmapImage image;
     const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &image);
@@ -13,11 +21,7 @@ QImage ReadSignBitmap(const std::string &path, QString *error) {
         *error = verdict.systemError != 0 ? qt_error_string(verdict.systemError) : QString::fromStdString(verdict.reason);
         return {};
     }
-    // Format_ARGB32 is 0xAARRGGBB in a 32-bit word, straight alpha: the
-    // decoder's own layout. copy() takes the pixels out of the vector.
-    const QImage view(reinterpret_cast<const uchar *>(image.pixels.data()), image.width, image.height,
-                      qsizetype(image.width) * 4, QImage::Format_ARGB32);
-    QImage picture = view.copy();
+    QImage picture = PictureImage(image);
     if (picture.isNull()) *error = QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(image.width).arg(image.height);
     return picture;
 }

@@ -6,7 +6,15 @@
 
 #include <string>
 
+namespace signpad {
+struct BitmapImage;
+}
+
 namespace ui {
+
+// The decoded picture as Qt's image, a copy of its pixels; a null image
+// when there is no memory for it.
+QImage PictureImage(const signpad::BitmapImage &image);
 
 // The picture in the Windows bitmap at path (bytes as the link worked them
 // out); a null image and the reason in *error when it cannot be shown. The
