@@ -104,6 +104,20 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" init -- -3 >/dev/null 2>&1
 expect "'init -- -3' sends the port -3" "$(grep -q ' 30 33 1C 2D 33 30 35 37 36 ' "$work/calls"; echo $?)"
 rm -f "$work/calls"
+# A value after "--" that is also an option's name, given before it too.
+out=$("$signpad" --json record sign -- --json); rc=$?
+expect "'--json record sign -- --json' takes the amount --json" \
+  "$([ $rc = 0 ] && [[ "$out" == *'"ok":true,'*'"record":"2D 2D 6A 73 6F 6E 1C '* ]]; echo $?)"
+out=$("$signpad" --json sign --port -- --port); rc=$?
+expect "'sign --port -- --port': --port's value missing, not a value from after --" \
+  "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'--port': 값이 없습니다\""* ]]; echo $?)"
+# Arguments named as they were given, spaces and all.
+out=$("$signpad" init --json 3 "COM 4" x); rc=$?
+expect "the extra argument 'COM 4' named whole" \
+  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'COM 4', 'x': 남는 인자입니다")" ]; echo $?)"
+err=$("$signpad" init 3 "COM 4" "-x y" 2>&1); rc=$?
+expect "... and an unknown option with a space" \
+  "$([ $rc = 2 ] && [[ "$err" == "signpad: 'COM 4', '-x y': 알 수 없는 옵션이나 남는 인자입니다"$'\n'* ]]; echo $?)"
 
 err=$("$signpad" init 2>&1); rc=$?
 expect "init succeeds" "$([ $rc = 0 ] && [ "$err" = "초기화 성공" ]; echo $?)"
@@ -172,12 +186,15 @@ out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
 expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
 # A library that prints on standard output: the report stays whole, the
 # library's lines go to standard error.
+# "flush": the banner leaves the process as the library loads, before main.
+for chatter in 1 flush; do
 for args in "--json sign 1004" "--json init" "sign 1004"; do
   # shellcheck disable=SC2086
-  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$signpad" $args 2>"$work/err"); rc=$?
-  expect "a library that prints: $args, the report alone on standard output" \
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=$chatter "$signpad" $args 2>"$work/err"); rc=$?
+  expect "a library that prints ($chatter): $args, the report alone on standard output" \
     "$([[ "$out" != *zelkpos:* ]] && { [[ "$args" != --json* ]] || [[ "$out" == '{"formatVersion":1,"command":'*'}' && "$(wc -l <<<"$out")" = 1 ]]; } &&
        grep -qx "zelkpos: loaded" "$work/err" && grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
+done
 done
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"

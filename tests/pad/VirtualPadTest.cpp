@@ -66,6 +66,13 @@ private slots:
             {"31A2E8", QStringLiteral("1\uFFFD")},
             {"FF3130", QStringLiteral("\uFFFD10")},
             {"3130BC", QStringLiteral("10\uFFFD")},
+            // Pairs glibc refuses without consuming them: one character each,
+            // so that the trail byte does not swallow what follows.
+            {"C9A1B1DDBED73A31303034BFF8", QStringLiteral("\uFFFD금액:1004원")},
+            {"FEA1BCAD", QStringLiteral("\uFFFD서")},
+            {"61ADB062", QStringLiteral("a\uFFFDb")},
+            {"C94131", QStringLiteral("\uFFFD1")},
+            {"BC20", QStringLiteral("\uFFFD ")},
         };
         for (const auto &c : cases) {
             const PadRecord record = ParsePadRecord(c.hex + "1C1CFF");
