@@ -176,14 +176,28 @@ odd=$work/$'q"b\\s\t한'
 mkdir "$odd" && cd "$odd" || give_up "an oddly named directory"
 odd_json='q\"b\\s\t한'
 out=$("$signpad" --json sign 1004 2>"$work/err"); rc=$?
-expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
+expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":true,"width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
 out=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
-expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":null,"width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+# A picture left by an earlier signature (the library wrote none, or left
+# the file as it was) is not this signature's: good in itself, yet refused.
+"$signpad" sign 1004 >/dev/null 2>&1
+touch -d '1 hour ago' SignData/서명이미지.bmp
+out=$(LD_LIBRARY_PATH=$fakelib "$signpad" --json sign 1004 2>"$work/err"); rc=$?
+expect "--json with an earlier signature's picture: fresh false, not ok" \
+  "$([ $rc = 1 ] && [ ! -s "$work/err" ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: 이번 서명에 쓰인 그림이 아닙니다 (요청 전부터 있던 파일 그대로입니다)","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":false,"width":120,"height":60,"fault":null},"record":null}' ]; echo $?)"
+LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"; rc=$?
+expect "... and as text, a line on standard error" \
+  "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$odd/SignData/서명이미지.bmp: 이번 서명에 쓰인 그림이 아닙니다 (요청 전부터 있던 파일 그대로입니다)" ]; echo $?)"
+# The stand-in writes the picture anew over the earlier one.
+out=$("$signpad" --json sign 1004 2>/dev/null); rc=$?
+expect "a picture written over an earlier one is fresh" "$([ $rc = 0 ] && [[ "$out" == *'"fresh":true,"width":120'* ]]; echo $?)"
+rm -rf SignData
 # A library that prints on standard output: the report stays whole, the
 # library's lines go to standard error.
 # "flush": the banner leaves the process as the library loads, before main.
