@@ -96,6 +96,19 @@ private slots:
         QCOMPARE(pad.answerText(VirtualPad::kTimedOut), QStringLiteral("timeout\nend\n"));
     }
 
+    // The pad joins the points with straight lines, as the bitmap does: a
+    // sharp corner stays sharp on screen (a smoothed curve passes far above
+    // it), and the middle of each segment is inked.
+    void drawsStraightLinesAsTheBitmapDoes() {
+        VirtualPad pad(Settings());
+        pad.show();
+        Draw(pad.signArea(), {{40, 40}, {120, 200}, {200, 40}});
+        const QImage shown = pad.signArea()->grab().toImage();
+        for (const QPoint p : {QPoint(120, 198), QPoint(80, 120), QPoint(160, 120), QPoint(40, 40), QPoint(200, 40)})
+            QVERIFY2(qGray(shown.pixel(p)) < 64, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        QVERIFY(qGray(shown.pixel(120, 100)) > 192); // inside the V: no ink
+    }
+
     void opensCentredAboveOtherWindows() {
         VirtualPad pad(Settings());
         pad.showCentred();
