@@ -252,6 +252,12 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
 else
   expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
 fi
+# Bytes that are not UTF-8 (the C locale passes them as given) show in the
+# JSON as U+FFFD, one for each byte, neither dropped nor breaking the object.
+fffd=$'\xEF\xBF\xBD'
+out=$(LC_ALL=C "$signpad" --json init 1 $'a\xFF\xFEb'); rc=$?
+expect "C locale: bytes that are not UTF-8 show as U+FFFD in JSON" \
+  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'a${fffd}${fffd}b': 남는 인자입니다")" ]; echo $?)"
 out=$(LC_ALL=C "$signpad" record sign 천원); rc=$?
 expect "C locale: UTF-8 bytes taken as typed" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
 
