@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts SignPadTest with the stand-in
+# Installs what building and running need and is missing (saying what it
+# installs; the tests' packages are left to scripts/test.sh), builds, and
+# starts SignPadTest with the stand-in
 # pad library. Without a display it shows the window on a virtual one (Xvfb),
 # lets start-up initialise the pad, and saves a screenshot.
 set -euo pipefail

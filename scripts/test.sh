@@ -5,7 +5,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 bash scripts/fuzz.sh 60
 bash scripts/soak.sh
 bash scripts/windows.sh

@@ -143,6 +143,17 @@ TEST(Codepage, DecodesReplyTextAndReplacesWhatDoesNotDecode) {
         {"a\xFF\xFF", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"ab\xBC", "ab\xEF\xBF\xBD"}, // the area ends inside a character
         // 0x80 alone is left out: Windows decodes it as U+0080, glibc does not.
+#ifndef _WIN32
+        // Pairs glibc refuses without consuming them (rows it has no
+        // characters for, the user-defined ones among them): one character
+        // each, so that the trail byte does not swallow the next one.
+        // Windows gives the user-defined rows private-use characters.
+        {"\xC9\xA1\xB1\xDD\xBE\xD7:1004\xBF\xF8", "\xEF\xBF\xBD금액:1004원"},
+        {"\xFE\xA1\xBC\xAD", "\xEF\xBF\xBD서"},
+        {"a\xAD\xB0" "b", "a\xEF\xBF\xBD" "b"},
+        {"\xC9\x41" "1", "\xEF\xBF\xBD" "1"},
+        {"\xC9\xA1\xC9\xA1", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+#endif
     };
     for (const auto &c : cases) EXPECT_EQ(signpad::Cp949ToUtf8(c.cp949.data(), c.cp949.size()), c.utf8) << ToHex(c.cp949);
 }

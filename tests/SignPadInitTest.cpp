@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 
+#include "InstallValues.h"
 #include "PosRecords.h"
 #include "USignPad.h"
 
@@ -15,7 +16,13 @@ TEST_F(SignPadInitTest, SendsTheRecordInAClearedAreaWithCode240Only) {
     const fake::Call &call = fake::Calls()[0];
     EXPECT_EQ(call.entry, fake::Entry::Trans);
     EXPECT_EQ(call.code, 240);
-    EXPECT_EQ(call.request, Area(signpad::BuildInitRecord("3").bytes));
+    // The record written out, this build's installation values in fields 4 to 7.
+    using namespace signpad::install;
+    const std::string record = FromHex("30 1C 30 1C 38 30 30 32 1C") + kServerHost + '\x1C' + kMerchantId + '\x1C' +
+                               kTerminalId + '\x1C' + kSerialNumber + '\x1C' +
+                               FromHex("30 30 30 30 1C 30 30 30 30 1C 33 30 1C 30 35 1C 30 33 1C "
+                                       "33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF");
+    EXPECT_EQ(ToHex(call.request), ToHex(Area(record)));
     EXPECT_TRUE(messages_.empty());
 }
 

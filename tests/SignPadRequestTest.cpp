@@ -38,7 +38,11 @@ TEST_F(SignPadRequestTest, KeysPathThenTransactionWithClearedAreas) {
 #endif
     EXPECT_EQ(calls[2].entry, fake::Entry::Trans);
     EXPECT_EQ(calls[2].code, 232);
-    EXPECT_EQ(calls[2].request, Area(signpad::BuildSignRecord("1004").bytes));
+    // "1004", the prompt with the amount, the key legend, in code page 949.
+    EXPECT_EQ(ToHex(calls[2].request),
+              ToHex(Area(FromHex("31 30 30 34 1C BC AD B8 ED C0 BB C0 D4 B7 C2 C7 CF BC BC BF E4 B1 DD BE D7 3A 20 20 "
+                                 "20 20 20 31 30 30 34 BF F8 1C C8 AE C0 CE 3D 5B 45 4E 54 45 52 C5 B0 5D 2C C3 EB BC "
+                                 "D2 3D 5B 45 53 43 C5 B0 5D 2C C1 A4 C1 A4 3D 5B 42 41 43 4B C5 B0 5D FF"))));
     EXPECT_EQ(calls[2].replyOnEntry, std::string(2048, '\0'));
     EXPECT_TRUE(messages_.empty());
 }

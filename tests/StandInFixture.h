@@ -84,7 +84,7 @@ class StandInTest : public WorkDirTest {
 protected:
     void TearDown() override {
         for (const char *name : {"ZELKPOS_PAD", "ZELKPOS_PAD_TIMEOUT", "ZELKPOS_PAD_PROGRAM", "ZELKPOS_SIGN_BITMAP",
-                                 "ZELKPOS_DELAY_MS", "ZELKPOS_TRACE"})
+                                 "ZELKPOS_DELAY_MS", "ZELKPOS_TRACE", "ZELKPOS_INIT_RESULTS", "ZELKPOS_SIGN_RESULTS"})
             UnsetEnv(name);
         SetEnv("ZELKPOS_PAD", "auto");
         WorkDirTest::TearDown();

@@ -79,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ChildSignalIgnored" : "");
     });
 
+// The pad program is told the request's details, each as its own argument;
+// an initialisation that failed (-1, scripted) between leaves the pad as the
+// one before left it: initialised, on its port.
+TEST_F(StandInTest, PadProgramIsGivenTheRequestAndThePadAsTheLastGoodInitialisationLeftIt) {
+    SetEnv("ZELKPOS_INIT_RESULTS", "0,-1");
+    ASSERT_TRUE(signpad::SignPadInit("7"));
+    ASSERT_FALSE(signpad::SignPadInit("9"));
+    SetEnv("ZELKPOS_PAD", "virtual");
+    SetEnv("ZELKPOS_PAD_TIMEOUT", "45");
+    SetEnv("ZELKPOS_PAD_PROGRAM",
+           PadScript("pad", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + dir_ +
+                                "/args'\nprintf 'cancelled\\nend\\n'").c_str());
+    EXPECT_EQ(SignDirect(), 1); // the pad's own cancel, not 9: the pad is still initialised
+    EXPECT_EQ(ReadFile(dir_ + "/args"),
+              "--record\n"
+              "313030341CBCADB8EDC0BBC0D4B7C2C7CFBCBCBFE4B1DDBED73A202020202031303034BFF81C"
+              "C8AEC0CE3D5B454E544552C5B05D2CC3EBBCD23D5B455343C5B05D2CC1A4C1A43D5B4241434BC5B05DFF\n"
+              "--port\n7\n"
+              "--keys\n13,27,8\n"
+              "--path\n" + signDir() + "\n"
+              "--timeout\n45\n");
+}
+
 TEST_F(StandInTest, MissingPadProgramIsNotConnected) {
     ASSERT_TRUE(signpad::SignPadInit("3"));
     SetEnv("ZELKPOS_PAD", "virtual");

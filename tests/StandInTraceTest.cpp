@@ -51,17 +51,6 @@ void ExpectAbsent(const std::string &trace, const std::string &value) {
     }
 }
 
-// A text as the trace quotes it: bytes outside printable ASCII as \xNN.
-[[maybe_unused]] std::string Escaped(const std::string &text) {
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && c != '\\' && c != '"') out += c;
-        else out += "\\x" + Hex(std::string(1, c), "", true);
-    }
-    return out;
-}
-
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -81,10 +70,15 @@ TEST_F(StandInTest, TraceShowsEveryCallAndNoInstallationValue) {
     // An initialisation record out of shape: where its values lie is unknown.
     const std::string broken = Area("0\x1C" "0\x1C" "8002\x1C" + kHost + "\x1C" + kMerchant + "\xFF");
     EXPECT_LT(ZELK_POS_TRANS(POS_INIT, broken.data(), reply.data()), 0);
+    // Nor is it for a code the pad does not know, whatever its record holds.
+    const std::string other = Area(InitRecord("3"));
+    ZELK_POS_TRANS(100, other.data(), reply.data());
+    // A path with a quote, a backslash, a tab and Korean: quoted byte for byte.
+    CallPosSetPath("/x/q\"b\\s\t\xED\x95\x9C");
 
     const std::string text = ReadFile(trace);
     const std::vector<std::string> lines = Lines(text);
-    ASSERT_EQ(lines.size(), 6u) << text;
+    ASSERT_EQ(lines.size(), 8u) << text;
     const std::string masked = "code=240 request=30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C 30 30 30 30 1C 30 30 "
                                "30 30 1C 33 30 1C 30 35 1C 30 33 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF -> 0 "
                                "reply=none";
@@ -96,13 +90,21 @@ TEST_F(StandInTest, TraceShowsEveryCallAndNoInstallationValue) {
     EXPECT_NE(lines[3].find(" CallPosSetPath path=\""), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("\\x5CSignData\" -> 0"), std::string::npos) << lines[3];
 #else
-    EXPECT_NE(lines[3].find(" CallPosSetPath path=\"" + Escaped(signDir()) + "\" -> 0"), std::string::npos) << lines[3];
+    // The test's directory is named "signpad-테스트-...".
+    EXPECT_NE(lines[3].find(" CallPosSetPath path=\""), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("/signpad-\\xED\\x85\\x8C\\xEC\\x8A\\xA4\\xED\\x8A\\xB8-"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("/SignData\" -> 0"), std::string::npos) << lines[3];
 #endif
-    EXPECT_NE(lines[4].find(" ZELK_POS_TRANS code=232 request=" + ToHex(signpad::BuildSignRecord("1004").bytes) +
-                            " -> 0 reply=\"\\xB1\\xDD\\xBE\\xD7:1004\\xBF\\xF8 SIGN 120x60 PTS="),
+    EXPECT_NE(lines[4].find(" ZELK_POS_TRANS code=232 request=31 30 30 34 1C BC AD B8 ED C0 BB C0 D4 B7 C2 C7 CF BC "
+                            "BC BF E4 B1 DD BE D7 3A 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE C0 CE 3D 5B 45 4E 54 "
+                            "45 52 C5 B0 5D 2C C3 EB BC D2 3D 5B 45 53 43 C5 B0 5D 2C C1 A4 C1 A4 3D 5B 42 41 43 4B "
+                            "C5 B0 5D FF -> 0 reply=\"\\xB1\\xDD\\xBE\\xD7:1004\\xBF\\xF8 SIGN 120x60 PTS="),
               std::string::npos)
         << lines[4];
     EXPECT_NE(lines[5].find(" ZELK_POS_TRANS code=240 request=** -> -1 reply=none"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find(" ZELK_POS_TRANS code=100 request=** -> "), std::string::npos) << lines[6];
+    EXPECT_NE(lines[7].find(" CallPosSetPath path=\"/x/q\\x22b\\x5Cs\\x09\\xED\\x95\\x9C\" -> "), std::string::npos)
+        << lines[7];
     for (const std::string &line : lines) {
         // 2026-01-31T09:05:07.123Z
         ASSERT_GE(line.size(), 25u);
@@ -116,6 +118,22 @@ TEST_F(StandInTest, TraceShowsEveryCallAndNoInstallationValue) {
     EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
         << "the trace is printable ASCII";
 }
+
+#ifndef _WIN32
+// Requests and replies are the customer's business: the transcript is its
+// owner's alone, whatever the umask would allow.
+TEST_F(StandInTest, TraceIsReadableByItsOwnerOnly) {
+    const std::string trace = dir_ + "/trace.log";
+    SetEnvPath("ZELKPOS_TRACE", trace);
+    const mode_t previous = umask(022);
+    const bool initialised = signpad::SignPadInit("3");
+    umask(previous);
+    ASSERT_TRUE(initialised);
+    struct stat st {};
+    ASSERT_EQ(stat(trace.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+#endif
 
 TEST_F(StandInTest, NoTraceUnlessAsked) {
     ASSERT_TRUE(signpad::SignPadInit("3"));

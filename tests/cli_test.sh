@@ -104,6 +104,20 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" init -- -3 >/dev/null 2>&1
 expect "'init -- -3' sends the port -3" "$(grep -q ' 30 33 1C 2D 33 30 35 37 36 ' "$work/calls"; echo $?)"
 rm -f "$work/calls"
+# A value after "--" that is also an option's name, given before it too.
+out=$("$signpad" --json record sign -- --json); rc=$?
+expect "'--json record sign -- --json' takes the amount --json" \
+  "$([ $rc = 0 ] && [[ "$out" == *'"ok":true,'*'"record":"2D 2D 6A 73 6F 6E 1C '* ]]; echo $?)"
+out=$("$signpad" --json sign --port -- --port); rc=$?
+expect "'sign --port -- --port': --port's value missing, not a value from after --" \
+  "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'--port': 값이 없습니다\""* ]]; echo $?)"
+# Arguments named as they were given, spaces and all.
+out=$("$signpad" init --json 3 "COM 4" x); rc=$?
+expect "the extra argument 'COM 4' named whole" \
+  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'COM 4', 'x': 남는 인자입니다")" ]; echo $?)"
+err=$("$signpad" init 3 "COM 4" "-x y" 2>&1); rc=$?
+expect "... and an unknown option with a space" \
+  "$([ $rc = 2 ] && [[ "$err" == "signpad: 'COM 4', '-x y': 알 수 없는 옵션이나 남는 인자입니다"$'\n'* ]]; echo $?)"
 
 err=$("$signpad" init 2>&1); rc=$?
 expect "init succeeds" "$([ $rc = 0 ] && [ "$err" = "초기화 성공" ]; echo $?)"
@@ -162,22 +176,39 @@ odd=$work/$'q"b\\s\t한'
 mkdir "$odd" && cd "$odd" || give_up "an oddly named directory"
 odd_json='q\"b\\s\t한'
 out=$("$signpad" --json sign 1004 2>"$work/err"); rc=$?
-expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
+expect "--json sign" "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [[ "$out" == '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":true,"message":null,"signData":"금액:1004원 SIGN 120x60 PTS='*' CRC32='*'","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":true,"width":120,"height":60,"fault":null},"record":null}' ]]; echo $?)"
 out=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed initialisation" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":240,"result":-1,"ok":false,"message":"초기화 오류!!\r\n기타오류!","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
-expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":null,"width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+# A picture left by an earlier signature (the library wrote none, or left
+# the file as it was) is not this signature's: good in itself, yet refused.
+"$signpad" sign 1004 >/dev/null 2>&1
+touch -d '1 hour ago' SignData/서명이미지.bmp
+out=$(LD_LIBRARY_PATH=$fakelib "$signpad" --json sign 1004 2>"$work/err"); rc=$?
+expect "--json with an earlier signature's picture: fresh false, not ok" \
+  "$([ $rc = 1 ] && [ ! -s "$work/err" ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: 이번 서명에 쓰인 그림이 아닙니다 (요청 전부터 있던 파일 그대로입니다)","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":false,"width":120,"height":60,"fault":null},"record":null}' ]; echo $?)"
+LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"; rc=$?
+expect "... and as text, a line on standard error" \
+  "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$odd/SignData/서명이미지.bmp: 이번 서명에 쓰인 그림이 아닙니다 (요청 전부터 있던 파일 그대로입니다)" ]; echo $?)"
+# The stand-in writes the picture anew over the earlier one.
+out=$("$signpad" --json sign 1004 2>/dev/null); rc=$?
+expect "a picture written over an earlier one is fresh" "$([ $rc = 0 ] && [[ "$out" == *'"fresh":true,"width":120'* ]]; echo $?)"
+rm -rf SignData
 # A library that prints on standard output: the report stays whole, the
 # library's lines go to standard error.
+# "flush": the banner leaves the process as the library loads, before main.
+for chatter in 1 flush; do
 for args in "--json sign 1004" "--json init" "sign 1004"; do
   # shellcheck disable=SC2086
-  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$signpad" $args 2>"$work/err"); rc=$?
-  expect "a library that prints: $args, the report alone on standard output" \
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=$chatter "$signpad" $args 2>"$work/err"); rc=$?
+  expect "a library that prints ($chatter): $args, the report alone on standard output" \
     "$([[ "$out" != *zelkpos:* ]] && { [[ "$args" != --json* ]] || [[ "$out" == '{"formatVersion":1,"command":'*'}' && "$(wc -l <<<"$out")" = 1 ]]; } &&
        grep -qx "zelkpos: loaded" "$work/err" && grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
+done
 done
 out=$("$signpad" init --json); rc=$?
 expect "--json init" "$([ $rc = 0 ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ] ; echo $?)"
@@ -221,6 +252,12 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
 else
   expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
 fi
+# Bytes that are not UTF-8 (the C locale passes them as given) show in the
+# JSON as U+FFFD, one for each byte, neither dropped nor breaking the object.
+fffd=$'\xEF\xBF\xBD'
+out=$(LC_ALL=C "$signpad" --json init 1 $'a\xFF\xFEb'); rc=$?
+expect "C locale: bytes that are not UTF-8 show as U+FFFD in JSON" \
+  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'a${fffd}${fffd}b': 남는 인자입니다")" ]; echo $?)"
 out=$(LC_ALL=C "$signpad" record sign 천원); rc=$?
 expect "C locale: UTF-8 bytes taken as typed" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
 

@@ -79,6 +79,19 @@ printf '#!/bin/sh\nprintf "confirmed\\n1,1 2,2\\nend\\n"\nexit 3\n' >"$work/pad3
 out=$(trap '' CHLD; ZELKPOS_PAD=virtual ZELKPOS_PAD_PROGRAM=$work/pad3 "$signpad" sign 1004 2>/dev/null); rc=$?
 expect "SIGCHLD ignored: a pad program that fails after its answer still fails" "$([ $rc = 1 ] && [ -z "$out" ]; echo $?)"
 
+# A terminal with "stty tostop": the pad program's group is in the
+# background, and its line to standard error on that terminal (Qt's
+# warnings) must not stop it. script(1) gives the console a terminal of its
+# own (util-linux, on every Debian); 1 s of pad time, so a stopped program
+# fails in 11 s.
+printf '#!/bin/sh\necho "XDG_RUNTIME_DIR not set" >&2\nprintf "confirmed\\n1,1 2,2\\nend\\n"\n' >"$work/noisy"
+chmod +x "$work/noisy"
+script -qec "stty tostop; ZELKPOS_PAD=virtual ZELKPOS_PAD_TIMEOUT=1 ZELKPOS_PAD_PROGRAM='$work/noisy' \
+        '$signpad' sign 1004 >'$work/tostop.out'; echo \$? >'$work/tostop.rc'" /dev/null </dev/null >"$work/tty" 2>&1
+expect "stty tostop: a pad program that writes to the terminal still answers" \
+    "$([ "$(cat "$work/tostop.rc" 2>/dev/null)" = 0 ] && grep -q ' SIGN 120x60 ' "$work/tostop.out" \
+        && grep -q 'XDG_RUNTIME_DIR not set' "$work/tty"; echo $?)"
+
 # The console killed while the pad program waits: the program and everything
 # it started (a child, and a subshell's child) go with it.
 group_alive() { ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }

@@ -25,6 +25,11 @@ std::string ConsoleLines(const std::string &text) {
     return out;
 }
 
+// A picture that is good in itself, but an earlier signature's.
+bool Stale(const Outcome &outcome) {
+    return outcome.bitmapPath && !outcome.bitmapFault && outcome.bitmapFresh == false;
+}
+
 } // namespace
 
 std::string OutcomeJson(const Outcome &outcome) {
@@ -36,10 +41,12 @@ std::string OutcomeJson(const Outcome &outcome) {
     json["ok"] = outcome.ok;
     std::vector<std::string> messages = outcome.messages;
     if (outcome.bitmapFault) messages.push_back(*outcome.bitmapPath + ": " + *outcome.bitmapFault);
+    else if (Stale(outcome)) messages.push_back(*outcome.bitmapPath + ": " + kStaleBitmap);
     json["message"] = messages.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Joined(messages));
     json["signData"] = OrNull(outcome.signData);
     json["bitmap"] = outcome.bitmapPath
         ? nlohmann::ordered_json{{"path", *outcome.bitmapPath},
+                                 {"fresh", OrNull(outcome.bitmapFresh)},
                                  {"width", OrNull(outcome.bitmapWidth)},
                                  {"height", OrNull(outcome.bitmapHeight)},
                                  {"fault", OrNull(outcome.bitmapFaultName)}}
@@ -57,5 +64,6 @@ void OutcomeText(const Outcome &outcome, std::string &out, std::string &err) {
     for (const std::string &message : outcome.messages) err += ForConsole(ConsoleLines(message) + "\n");
     // The path is the system's own bytes, which name the file only as they are.
     if (outcome.bitmapFault) err += *outcome.bitmapPath + ": " + ForConsole(*outcome.bitmapFault) + "\n";
+    else if (Stale(outcome)) err += *outcome.bitmapPath + ": " + ForConsole(kStaleBitmap) + "\n";
     else if (outcome.ok && outcome.bitmapPath) err += *outcome.bitmapPath + "\n";
 }

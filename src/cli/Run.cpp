@@ -1,5 +1,7 @@
 #include "Outcome.h"
 
+#include "FileStamp.h"
+
 #include "BitmapCheck.h"
 #include "MessageBox.h"
 #include "PosRecords.h"
@@ -49,11 +51,16 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     outcome.transaction = POS_SIGN;
     outcome.result.reset();
     std::string signData;
+    // The picture's file as it was before the request: one that the library
+    // left as it was is an earlier signature's.
+    const std::string path = signpad::SignBitmapPath();
+    const std::optional<FileStamp> before = StampOf(path);
     if (!signpad::SignPadRequest(amount, signData, &outcome.result)) return;
     outcome.signData = signData;
-    // Result 0 promises a bitmap; one that cannot be read fails the command.
-    const std::string path = signpad::SignBitmapPath();
+    // Result 0 promises a bitmap; one that cannot be read, or that was not
+    // written for this signature, fails the command.
     outcome.bitmapPath = path;
+    if (const std::optional<FileStamp> after = StampOf(path)) outcome.bitmapFresh = !before || !(*before == *after);
     const signpad::BitmapVerdict bitmap = signpad::CheckBitmapFile(path);
     if (!bitmap.Accepted()) {
         outcome.bitmapFault = bitmap.reason;
@@ -62,7 +69,7 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     }
     outcome.bitmapWidth = bitmap.width;
     outcome.bitmapHeight = bitmap.height;
-    outcome.ok = true;
+    outcome.ok = outcome.bitmapFresh.value_or(false);
 }
 
 } // namespace

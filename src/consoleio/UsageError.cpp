@@ -16,6 +16,23 @@ std::vector<std::string> Words(const std::string &text) {
     return words;
 }
 
+// The arguments a CLI11 message lists, joined by single spaces in the order
+// CLI11 met them (the arguments' own order reversed, as it is given them),
+// taken back as the arguments they were: "COM 4" is one argument, not two.
+// Split on spaces only where the list does not match the arguments.
+std::vector<std::string> Listed(const std::string &list, const std::vector<std::string> &args) {
+    std::vector<std::string> listed;
+    std::size_t at = 0;
+    for (auto arg = args.rbegin(); arg != args.rend() && at < list.size(); ++arg) {
+        const std::size_t end = at + arg->size();
+        if (arg->empty() || list.compare(at, arg->size(), *arg) != 0 || (end < list.size() && list[end] != ' '))
+            continue;
+        listed.push_back(*arg);
+        at = end + 1;
+    }
+    return at >= list.size() ? listed : Words(list);
+}
+
 std::string Quoted(const std::vector<std::string> &words) {
     std::string text;
     for (const std::string &word : words) text += (text.empty() ? "'" : ", '") + word + "'";
@@ -27,7 +44,7 @@ std::string Quoted(const std::vector<std::string> &words) {
 std::string Extras(const std::string &what, const std::vector<std::string> &args) {
     const std::size_t colon = what.find(": ");
     if (colon == std::string::npos) return {};
-    std::vector<std::string> words = Words(what.substr(colon + 2));
+    std::vector<std::string> words = Listed(what.substr(colon + 2), args);
     if (words.empty()) return {};
     std::reverse(words.begin(), words.end()); // CLI11 met them last first, as it was given them
     std::size_t options = 0;
@@ -91,10 +108,16 @@ bool BeforeEndOfOptions(const std::vector<std::string> &args, const std::string 
 }
 
 std::string DashValueError(const std::vector<std::string> &args, const std::vector<std::string> &values) {
-    for (const std::string &arg : args) {
-        if (arg == "--") break;
-        if (StartsWithDash(arg) && std::find(values.begin(), values.end(), arg) != values.end())
-            return "'" + arg + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    for (const std::string &value : values) {
+        if (!StartsWithDash(value) || std::find(args.begin(), end, value) == end) continue;
+        // Every word after "--" is taken as a value; a value given more
+        // often than it stands there came from before it, as a word of its
+        // own ("--json record sign -- --json" gives "--json" once, from after
+        // "--"; "--port=-5" is the option's own business).
+        const auto given = std::count(values.begin(), values.end(), value);
+        const auto after = end == args.end() ? 0 : std::count(end + 1, args.end(), value);
+        if (given > after) return "'" + value + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
     }
     return {};
 }

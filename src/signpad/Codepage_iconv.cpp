@@ -8,6 +8,16 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
+// A byte that may stand first in a two-byte character of code page 949.
+bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
+
+// A byte that may stand second in a two-byte character of code page 949.
+bool IsTrailByte(unsigned char b) {
+    return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+}
+
 class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
@@ -40,6 +50,18 @@ private:
     iconv_t cd_;
 };
 
+// Converts exactly [in, in + n); false when the converter refuses any of it
+// or wants more, and then it is reset.
+bool ConvertWhole(Converter &conv, const char *in, std::size_t n, std::string &out) {
+    std::string converted;
+    if (conv.run(in, n, converted) != 0 || n != 0) {
+        conv.reset();
+        return false;
+    }
+    out += converted;
+    return true;
+}
+
 } // namespace
 
 bool Cp949Available() {
@@ -62,30 +84,22 @@ std::string Cp949ToUtf8(const char *data, std::size_t size) {
     std::string out;
     if (!conv.ok()) return out;
     // One character at a time, offered as one byte and then as two: glibc
-    // consumes some refused pairs (A2 E8) before it reports them, so where it
-    // stopped says nothing about which bytes it refused.
-    std::size_t pos = 0;
-    while (pos < size) {
-        std::size_t taken = 0;
-        for (std::size_t n = 1; n <= 2 && pos + n <= size; ++n) {
-            const char *in = data + pos;
-            std::size_t left = n;
-            const int err = conv.run(in, left, out);
-            if (err == 0) {
-                taken = n;
-                break;
-            }
-            conv.reset();
-            if (err == EINVAL && n == 1) continue; // a lead byte: offer its trail byte too
+    // consumes some refused pairs (A2 E8) before it reports them and not
+    // others (C9 A1, FE A1: rows it has no characters for), so where it
+    // stopped says nothing about which bytes it refused. A refused pair goes
+    // whole when its second byte may be a trail byte, so that it does not
+    // start the next character and swallow it.
+    for (std::size_t pos = 0; pos < size;) {
+        if (ConvertWhole(conv, data + pos, 1, out)) {
+            pos += 1;
+        } else if (pos + 1 < size && ConvertWhole(conv, data + pos, 2, out)) {
+            pos += 2;
+        } else {
             out += kReplacement;
-            taken = left == 0 ? n : 1; // a refused pair goes whole; otherwise the byte that does not start a character
-            break;
+            const bool pair = pos + 1 < size && IsLeadByte(static_cast<unsigned char>(data[pos])) &&
+                              IsTrailByte(static_cast<unsigned char>(data[pos + 1]));
+            pos += pair ? 2 : 1;
         }
-        if (taken == 0) { // the area ends inside a character
-            out += kReplacement;
-            break;
-        }
-        pos += taken;
     }
     return out;
 }

@@ -85,11 +85,13 @@ void Script(int32_t result, std::optional<std::string> reply) {
 
 // When ZELKPOS_FAKE_CHATTER is set, the library prints on standard output,
 // as some vendors' libraries do: as it loads (into the buffer, as printf
-// leaves it) and on every call (flushed at once).
+// leaves it; flushed at once, out of the process before the program's main
+// begins, when the setting is "flush") and on every call (flushed at once).
 void Chatter(const char *what, bool flush) {
-    if (std::getenv("ZELKPOS_FAKE_CHATTER") == nullptr) return;
+    const char *chatter = std::getenv("ZELKPOS_FAKE_CHATTER");
+    if (chatter == nullptr) return;
     std::printf("zelkpos: %s\n", what);
-    if (flush) std::fflush(stdout);
+    if (flush || std::strcmp(chatter, "flush") == 0) std::fflush(stdout);
 }
 
 const struct Loaded {

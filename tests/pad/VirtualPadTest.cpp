@@ -66,6 +66,13 @@ private slots:
             {"31A2E8", QStringLiteral("1\uFFFD")},
             {"FF3130", QStringLiteral("\uFFFD10")},
             {"3130BC", QStringLiteral("10\uFFFD")},
+            // Pairs glibc refuses without consuming them: one character each,
+            // so that the trail byte does not swallow what follows.
+            {"C9A1B1DDBED73A31303034BFF8", QStringLiteral("\uFFFD금액:1004원")},
+            {"FEA1BCAD", QStringLiteral("\uFFFD서")},
+            {"61ADB062", QStringLiteral("a\uFFFDb")},
+            {"C94131", QStringLiteral("\uFFFD1")},
+            {"BC20", QStringLiteral("\uFFFD ")},
         };
         for (const auto &c : cases) {
             const PadRecord record = ParsePadRecord(c.hex + "1C1CFF");
@@ -87,6 +94,19 @@ private slots:
         QCOMPARE(pad.answerText(VirtualPad::kConfirmed), QStringLiteral("confirmed\n10,10 30,20 50,30\n100,50\nend\n"));
         QCOMPARE(pad.answerText(VirtualPad::kCancelled), QStringLiteral("cancelled\nend\n"));
         QCOMPARE(pad.answerText(VirtualPad::kTimedOut), QStringLiteral("timeout\nend\n"));
+    }
+
+    // The pad joins the points with straight lines, as the bitmap does: a
+    // sharp corner stays sharp on screen (a smoothed curve passes far above
+    // it), and the middle of each segment is inked.
+    void drawsStraightLinesAsTheBitmapDoes() {
+        VirtualPad pad(Settings());
+        pad.show();
+        Draw(pad.signArea(), {{40, 40}, {120, 200}, {200, 40}});
+        const QImage shown = pad.signArea()->grab().toImage();
+        for (const QPoint p : {QPoint(120, 198), QPoint(80, 120), QPoint(160, 120), QPoint(40, 40), QPoint(200, 40)})
+            QVERIFY2(qGray(shown.pixel(p)) < 64, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        QVERIFY(qGray(shown.pixel(120, 100)) > 192); // inside the V: no ink
     }
 
     void opensCentredAboveOtherWindows() {

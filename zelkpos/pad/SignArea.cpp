@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTabletEvent>
 
 SignArea::SignArea(QWidget *parent) : QWidget(parent) {
@@ -70,11 +69,8 @@ void SignArea::paintEvent(QPaintEvent *) {
             painter.drawPoint(stroke.first());
             continue;
         }
-        // Smooth: curves through the midpoints, the points as control points.
-        QPainterPath path(stroke.first());
-        for (int i = 1; i + 1 < stroke.size(); ++i)
-            path.quadTo(stroke[i], (stroke[i] + stroke[i + 1]) / 2);
-        path.lineTo(stroke.last());
-        painter.drawPath(path);
+        // Straight lines between the points, as the bitmap joins them: the
+        // customer sees the picture that is written.
+        painter.drawPolyline(stroke);
     }
 }

@@ -84,6 +84,11 @@ int Above(int fd, int floor) {
     guardedGroup = getpid();
     SetHandler(SIGTERM, EndGuardedGroup);
     SetHandler(SIGCHLD, SIG_DFL); // the caller may ignore it; the guard waits for its child
+    // The group is in the background of the caller's terminal. Under "stty
+    // tostop" the program's first line to standard error there (Qt's
+    // warnings) would stop it until the time limit ends it: ignored, the
+    // signal lets the line through, and the program inherits that.
+    SetHandler(SIGTTOU, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
