@@ -1,9 +1,9 @@
-// The yardstick on Windows: a bare Win32 window of SignPadTest's size
-// showing one line of Korean text in a system control (a static text, in
-// the system's message font, which on a Korean Windows falls back to a
-// Hangul font through font linking), that prints the mark (Mark.h) at its
-// first activation and exits: SignPadTest's start-up call waits for its
-// activation too.
+// The yardstick on Windows: a bare Win32 window of SignPadTest's size and
+// look (the same Common Controls 6 manifest) showing one line of Korean
+// text in a system control (a static text, in the system's message font,
+// which on a Korean Windows falls back to a Hangul font through font
+// linking), that prints the mark (Mark.h) at its first activation and
+// exits: SignPadTest's start-up call waits for its activation too.
 #include "Mark.h"
 
 #include <windows.h>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the installed Win32 SignPadTest.exe under wine, measured
-# alternately with a bare Win32 window of its size showing one line of
-# Korean text in a system control (the floor: any window that shows Korean
-# pays for its font before its first paint). SignPadTest is measured to its
+# alternately with a bare Win32 window of its size and look (the same
+# Common Controls 6 manifest) showing one line of Korean text in a system
+# control (the floor: any such window pays for the themed controls and a
+# Korean font before its first paint). SignPadTest is measured to its
 # first library call (its start-up initialisation, made on the window's
 # first activation; the installed zelkpos.dll is replaced by one that
 # stops the program there), the bare window to its first activation. At
@@ -27,7 +28,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
 trap 'wineserver -k 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 wineboot -i >/dev/null 2>&1
-wineserver -p
+wineserver -p || true # one server kept for every start
 
 # SignPadTest as a till gets it: deployed, packed and installed silently.
 cmake --install "$tree" --prefix "$work/deploy" --strip >/dev/null
