@@ -109,18 +109,21 @@ Function ChooseFolder
   StrLen $1 $CMDLINE
   StrCpy $2 $0 4 $1
   ${If} $2 S== " /D="
+    ; Checked before it goes into $INSTDIR, where NSIS would quietly drop
+    ; the characters it does not like.
     IntOp $1 $1 + 4
-    StrCpy $INSTDIR $0 "" $1
+    StrCpy $0 $0 "" $1
     ; one trailing backslash is still the same folder
-    StrCpy $2 $INSTDIR 1 -1
-    StrLen $3 $INSTDIR
+    StrCpy $2 $0 1 -1
+    StrLen $3 $0
     ${If} $2 == "\"
     ${AndIf} $3 > 3
-      StrCpy $INSTDIR $INSTDIR -1
+      StrCpy $0 $0 -1
     ${EndIf}
-    Push $INSTDIR
+    Push $0
     Call FolderProblem
     Pop $1
+    StrCpy $INSTDIR $0
   ${Else}
     ; a /D= NSIS did not take: its folder would silently be the default
     StrCpy $1 ""

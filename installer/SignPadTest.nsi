@@ -496,28 +496,6 @@ Function ${UN}TrimNewline
   Exch $0
 FunctionEnd
 
-; RemoveEmptyParents: [name] -> removes each folder of the name's path in
-; $INSTDIR that is empty, deepest first.
-Function ${UN}RemoveEmptyParents
-  Exch $0
-  Push $1
-  Push $2
-  ${Do}
-    StrLen $1 $0
-    ${Do}
-      IntOp $1 $1 - 1
-      ${IfThen} $1 < 0 ${|} ${Break} ${|}
-      StrCpy $2 $0 1 $1
-      ${IfThen} $2 == "\" ${|} ${Break} ${|}
-    ${Loop}
-    ${IfThen} $1 <= 0 ${|} ${Break} ${|}
-    StrCpy $0 $0 $1
-    RMDir "$INSTDIR\$0"
-  ${Loop}
-  Pop $2
-  Pop $1
-  Pop $0
-FunctionEnd
 !macroend
 !insertmacro OwnFileFunctions ""
 !insertmacro OwnFileFunctions "un."

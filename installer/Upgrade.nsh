@@ -41,6 +41,29 @@ Function Adoptable
   Exch $0
 FunctionEnd
 
+; RemoveEmptyParents: [name] -> removes each folder of the name's path in
+; $INSTDIR that is empty, deepest first.
+Function RemoveEmptyParents
+  Exch $0
+  Push $1
+  Push $2
+  ${Do}
+    StrLen $1 $0
+    ${Do}
+      IntOp $1 $1 - 1
+      ${IfThen} $1 < 0 ${|} ${Break} ${|}
+      StrCpy $2 $0 1 $1
+      ${IfThen} $2 == "\" ${|} ${Break} ${|}
+    ${Loop}
+    ${IfThen} $1 <= 0 ${|} ${Break} ${|}
+    StrCpy $0 $0 $1
+    RMDir "$INSTDIR\$0"
+  ${Loop}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 ; CheckFolder: $R9 <- the first of the installer's names in $INSTDIR held by
 ; something that is not its own (a file changed since, another program's,
 ; a file where a folder of ours goes, a folder where a file goes), "" when
@@ -196,19 +219,22 @@ Function MoveEarlierAside
   Pop $0
 FunctionEnd
 
-; InstallFile: writes one file under its own name; once a write has
-; failed, the rest are not tried. SetOverwrite try: a file that cannot be
-; written sets the error flag instead of asking.
+; InstallFile: writes one file under its own name; $R6 <- 1 when it
+; cannot, and once one could not, the rest are not tried. (Testing the
+; error flag clears it: each failure is kept in $R6.) SetOverwrite try: a
+; file that cannot be written sets the error flag instead of asking.
 !macro InstallFile NAME FINGERPRINT SOURCE
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
+    ClearErrors
     File "/oname=$INSTDIR\${NAME}" "${SOURCE}"
+    ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
   ${EndIf}
 !macroend
 !macro MakeFolder NAME
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
     CreateDirectory "$INSTDIR\${NAME}"
     ${IfNot} ${FileExists} "$INSTDIR\${NAME}\*.*"
-      SetErrors
+      StrCpy $R6 1
     ${EndIf}
   ${EndIf}
 !macroend
@@ -227,7 +253,7 @@ FunctionEnd
   FileWrite $0 "$1	${NAME}$\r$\n"
 !macroend
 
-; WriteList: the new SignPadTest.files; the error flag says it could not be
+; WriteList: the new SignPadTest.files; $R6 <- 1 when it could not be
 ; written whole, or a file is not what was shipped.
 Function WriteList
   Push $0
@@ -235,7 +261,9 @@ Function WriteList
   StrCpy $R7 0
   ClearErrors
   FileOpen $0 "$INSTDIR\${LIST}" w
-  ${IfNot} ${Errors}
+  ${If} ${Errors}
+    StrCpy $R6 1
+  ${Else}
     FileWrite $0 "${LIST_HEADER}$\r$\n"
     !insertmacro RecordFile "uninstall.exe" "$UninstallerFp" ""
     !insertmacro ForEachFile RecordFile
@@ -244,13 +272,11 @@ Function WriteList
     ${EndIf}
     FileWrite $0 "${LIST_END}$\r$\n"
     FileClose $0
-  ${EndIf}
-  ${IfNot} ${Errors}
     Call ListState
     Pop $1
     ${If} $1 != "whole"
     ${OrIf} $R7 = 1
-      SetErrors
+      StrCpy $R6 1
     ${EndIf}
   ${EndIf}
   Pop $1
@@ -270,13 +296,9 @@ Function Upgrade
   ${EndIf}
 
   StrCpy $Phase 1
-  ClearErrors
+  StrCpy $R6 0
   CreateDirectory "$INSTDIR"
   ${IfNot} ${FileExists} "$INSTDIR\*.*"
-    SetErrors
-  ${EndIf}
-  StrCpy $R6 0
-  ${If} ${Errors}
     StrCpy $R6 1
   ${Else}
     Call MoveEarlierAside
@@ -289,11 +311,10 @@ Function Upgrade
   StrCpy $Phase 2
   SetOutPath "$INSTDIR"
   SetOverwrite try
-  ClearErrors
   !insertmacro ForEachFolder MakeFolder
   !insertmacro ForEachFile InstallFile
   StrCpy $StandIn 0
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
     ${If} ${FileExists} "$INSTDIR\zelkpos.dll"
       DetailPrint "zelkpos.dll이 이미 있어 그대로 둡니다"
     ${Else}
@@ -301,13 +322,16 @@ Function Upgrade
       !insertmacro InstallFile "zelkpos.dll" "" "${STANDIN}"
     ${EndIf}
   ${EndIf}
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
+    ClearErrors
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
   ${EndIf}
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
     Call WriteList
   ${EndIf}
-  ${IfNot} ${Errors}
+  ${If} $R6 = 0
+    ClearErrors
     CreateDirectory "$SMPROGRAMS\${APP}"
     SetOutPath "$INSTDIR" ; the shortcut's working directory
     CreateShortCut "$SMPROGRAMS\${APP}\${APP}.lnk" "$INSTDIR\${APP}.exe"
@@ -318,8 +342,9 @@ Function Upgrade
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
   ${EndIf}
-  ${If} ${Errors}
+  ${If} $R6 = 1
     Goto failed
   ${EndIf}
 
