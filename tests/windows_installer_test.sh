@@ -35,7 +35,7 @@ expect "the installer is named after version and architecture" \
 shipped=$(cd "$folder" && find . -type f | sed 's#^\./##' | LC_ALL=C sort)
 held=$(7z l -ba -slt "$setup" 2>/dev/null | sed -n 's/^Path = //p' | grep -v -e '^\$PLUGINSDIR/' -e '^uninstall\.exe$' | LC_ALL=C sort)
 expect "the installer holds exactly the folder's files, by path" \
-    "$([ -n "$shipped" ] && [ -f "$folder/SignPadTest.exe" ] && [ "$held" = "$shipped" ]; echo $?)"
+    "$([ -n "$shipped" ] && [ -f "$folder/signpad.exe" ] && [ "$held" = "$shipped" ]; echo $?)"
 [ "$held" = "$shipped" ] || diff <(echo "$shipped") <(echo "$held")
 expect "with no certificate set, nothing is signed" \
     "$(! osslsigncode verify -in "$setup" >/dev/null 2>&1; echo $?)"
@@ -135,7 +135,7 @@ unsigned=0
 while read -r f; do verifies "$inst/$f" || { echo "installed, not signed: $f"; unsigned=1; }; done \
     < <(cd "$inst" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \))
 expect "every installed program and DLL verifies, the uninstaller too" "$unsigned"
-if x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" 2>/dev/null | grep -q 'Subsystem.*Windows GUI'; then
+if [ -f "$inst/SignPadTest.exe" ] && x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" | grep -q 'Subsystem.*Windows GUI'; then
     ( cd "$inst" && exec wine "$inst/SignPadTest.exe" ) >/dev/null 2>&1 &
     wait_for_window "ZELK 사인패드 테스트 프로그램"
     expect "the installed window starts" "$?"
@@ -195,20 +195,21 @@ same() {
     now=$(state "$dir")
     [ "$now" = "$before" ] || { diff <(echo "$before") <(echo "$now"); return 1; }
 }
-left() { # FILE...: exactly these are in the folder, and nothing of ours
-    [ "$(cd "$dir" && find . -type f | sed 's#^\./##' | LC_ALL=C sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')" ] && ours_gone
+left() { # FILE...: exactly these are in the folder; no list, Apps entry or shortcut
+    [ "$(cd "$dir" && find . -type f | sed 's#^\./##' | LC_ALL=C sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')" ] &&
+        [ ! -e "$dir/SignPadTest.files" ] && [ -z "$(entry)" ] && [ ! -e "$menu" ]
 }
 
-# As if an earlier version had put another SignPadTest.exe and a file this
-# one no longer ships; SignData holds a signature.
+# As if an earlier version had put another signpad.exe and a file this one
+# no longer ships; SignData holds a signature.
 earlier() { # [1: the earlier installers' list, without its end line]
     install_at || return 1
-    printf 'older' >> "$dir/SignPadTest.exe"
+    printf 'older' >> "$dir/signpad.exe"
     printf 'MZ older plugin' > "$dir/old.dll"
     mkdir -p "$dir/SignData" && echo picture > "$dir/SignData/서명이미지.bmp"
     { if [ "${1:-2}" = 1 ]; then echo "SignPadTest installed files 1"; else echo "SignPadTest installed files 2"; fi
-      tr -d '\r' < "$dir/SignPadTest.files" | sed '1d;$d' | grep -v $'\tSignPadTest.exe$'
-      printf '%s\tSignPadTest.exe\n%s\told.dll\n' "$(fingerprint "$dir/SignPadTest.exe")" "$(fingerprint "$dir/old.dll")"
+      tr -d '\r' < "$dir/SignPadTest.files" | sed '1d;$d' | grep -v $'\tsignpad.exe$'
+      printf '%s\tsignpad.exe\n%s\told.dll\n' "$(fingerprint "$dir/signpad.exe")" "$(fingerprint "$dir/old.dll")"
       [ "${1:-2}" = 1 ] || echo "end of list"
     } | sed 's/$/\r/' > "$work/list" && mv "$work/list" "$dir/SignPadTest.files"
 }
@@ -350,5 +351,7 @@ while IFS='|' read -r name prepare run status afterwards lift; do
     rc=$?
     expect "$name: ... and its uninstall leaves nothing of ours" "$([ $rc = 0 ] && ours_gone; echo $?)"
 done <<<"$table"
+expect "nothing outside the folder that a tampered list names went, by the uninstaller or an install over it" \
+    "$([ -f "$drive_c/outside.txt" ]; echo $?)"
 expect "the table ran every row" "$([ $n = "$(wc -l <<<"$table")" ]; echo $?)"
 report
