@@ -1,10 +1,38 @@
 // The moment a measured program reaches its mark, on one line of standard
-// output: the wall-clock time in nanoseconds, the process's peak resident
-// memory so far in KiB and the processor time it has used so far (user and
-// system) in microseconds; then the program ends at once.
+// output: the wall-clock time in nanoseconds since 1970, the process's peak
+// memory so far in KiB (resident set on Linux, working set on Windows) and
+// the processor time it has used so far (user and system) in microseconds;
+// then the program ends at once.
 #pragma once
 
 #include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+
+[[noreturn]] inline void PrintMarkAndExit() {
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now); // 100 ns since 1601
+    const auto ticks = [](const FILETIME &t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const long long since1970 = static_cast<long long>(ticks(now) - 116444736000000000ULL) * 100;
+    PROCESS_MEMORY_COUNTERS memory {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    FILETIME created {}, exited {}, kernel {}, user {};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%lld %llu %llu\n", since1970,
+                                static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024),
+                                (ticks(kernel) + ticks(user)) / 10);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+    ExitProcess(0);
+}
+#else
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,3 +49,4 @@
     std::fflush(stdout);
     _exit(0);
 }
+#endif

@@ -1,11 +1,10 @@
-# The DLLs that the Windows programs in a folder need, recursively, found by
-# CMake from their imports. Used at install time (SIGNPAD_DIRECTORIES: where
-# to look; the DLLs found are copied into the folder, and stripped with the
-# rest under `cmake --install --strip`) and as a check of a
-# finished folder (no directories: everything must be in it already).
+# Every DLL that the Windows programs and DLLs of a folder need, recursively,
+# is in the folder or is Windows' own (found by CMake from their imports).
 #   cmake -DSIGNPAD_FOLDER=... -DSIGNPAD_SYSTEM_LIB_DIR=/usr/<triple>/lib
 #         -DSIGNPAD_OBJDUMP=<triple>-objdump -P WindowsDependencies.cmake
 
+# Windows' own DLLs are those MinGW has an import library for (libuser32.a
+# ...), and the API sets; the MinGW runtime's DLLs are never among them.
 function(signpad_is_windows_dll name out)
   string(TOLOWER "${name}" lower)
   string(REGEX REPLACE "\\.dll$" "" stem "${lower}")
@@ -18,44 +17,32 @@ function(signpad_is_windows_dll name out)
   set(${out} ${own} PARENT_SCOPE)
 endfunction()
 
-# CMake looks a DLL up by its lower-case name, as Windows would; this file
-# system tells case, so each folder is searched through a twin folder of
-# lower-case links to its DLLs.
-function(signpad_lower_case_twin dir twins out)
-  string(MD5 key "${dir}")
-  set(twin "${twins}/${key}")
+function(signpad_check_dependencies)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${SIGNPAD_OBJDUMP}")
+  # CMake looks a DLL up by its lower-case name, as Windows would; this
+  # file system tells case, so the folder is searched through a twin of
+  # lower-case links to its DLLs.
+  string(RANDOM LENGTH 12 tag)
+  set(twin "${SIGNPAD_FOLDER}/../.dll-names-${tag}")
   file(MAKE_DIRECTORY "${twin}")
-  file(GLOB dlls "${dir}/*.dll" "${dir}/*.DLL")
+  file(GLOB dlls "${SIGNPAD_FOLDER}/*.dll" "${SIGNPAD_FOLDER}/*.DLL")
   foreach(dll ${dlls})
     get_filename_component(name "${dll}" NAME)
     string(TOLOWER "${name}" lower)
     file(CREATE_LINK "${dll}" "${twin}/${lower}" SYMBOLIC)
-  endforeach()
-  set(${out} "${twin}" PARENT_SCOPE)
-endfunction()
-
-function(signpad_deploy_dependencies)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${SIGNPAD_OBJDUMP}")
-  string(RANDOM LENGTH 12 tag)
-  set(twins "${SIGNPAD_FOLDER}/../.dll-names-${tag}")
-  set(search)
-  foreach(dir "${SIGNPAD_FOLDER}" "${SIGNPAD_FOLDER}/platforms" "${SIGNPAD_FOLDER}/styles" ${SIGNPAD_DIRECTORIES})
-    if(IS_DIRECTORY "${dir}")
-      signpad_lower_case_twin("${dir}" "${twins}" twin)
-      list(APPEND search "${twin}")
-    endif()
   endforeach()
   file(GLOB executables "${SIGNPAD_FOLDER}/*.exe")
   file(GLOB_RECURSE libraries "${SIGNPAD_FOLDER}/*.dll")
   file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES ${executables}
     LIBRARIES ${libraries}
-    DIRECTORIES ${search}
+    DIRECTORIES "${twin}"
     RESOLVED_DEPENDENCIES_VAR resolved
     UNRESOLVED_DEPENDENCIES_VAR unresolved
     PRE_EXCLUDE_REGEXES "^[Aa][Pp][Ii]-[Mm][Ss]-" "^[Ee][Xx][Tt]-[Mm][Ss]-")
+  file(REMOVE_RECURSE "${twin}")
   set(missing)
   foreach(name ${unresolved})
     signpad_is_windows_dll("${name}" own)
@@ -63,48 +50,13 @@ function(signpad_deploy_dependencies)
       list(APPEND missing "${name}")
     endif()
   endforeach()
-  set(copied)
-  set(misplaced)
-  foreach(file ${resolved})
-    get_filename_component(name "${file}" NAME)
-    signpad_is_windows_dll("${name}" own)
-    if(own)
-      continue()
-    endif()
-    get_filename_component(real "${file}" REALPATH)
-    get_filename_component(dir "${real}" DIRECTORY)
-    get_filename_component(name "${real}" NAME)
-    get_filename_component(folder "${SIGNPAD_FOLDER}" REALPATH)
-    if(dir STREQUAL folder)
-      continue()
-    endif()
-    if(NOT SIGNPAD_DIRECTORIES)
-      list(APPEND misplaced "${name}")
-      continue()
-    endif()
-    file(INSTALL "${real}" DESTINATION "${SIGNPAD_FOLDER}")
-    list(APPEND copied "${name}")
-  endforeach()
-  file(REMOVE_RECURSE "${twins}")
   if(missing)
-    message(FATAL_ERROR "${SIGNPAD_FOLDER}: needed but found nowhere: ${missing}")
+    message(FATAL_ERROR "${SIGNPAD_FOLDER}: needed but neither in the folder nor Windows' own: ${missing}")
   endif()
-  if(misplaced)
-    message(FATAL_ERROR "${SIGNPAD_FOLDER}: needed from outside the folder: ${misplaced}")
-  endif()
-  if(CMAKE_INSTALL_DO_STRIP AND SIGNPAD_STRIP)
-    file(GLOB_RECURSE binaries "${SIGNPAD_FOLDER}/*.exe" "${SIGNPAD_FOLDER}/*.dll")
-    foreach(file ${binaries})
-      execute_process(COMMAND "${SIGNPAD_STRIP}" --strip-all "${file}" RESULT_VARIABLE rc)
-      if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${SIGNPAD_STRIP} could not strip ${file}")
-      endif()
-    endforeach()
-  endif()
-  list(LENGTH copied n)
-  message(STATUS "${SIGNPAD_FOLDER}: every DLL needed is here or Windows' own (${n} added: ${copied})")
+  list(LENGTH resolved n)
+  message(STATUS "${SIGNPAD_FOLDER}: every DLL needed is here (${n}) or Windows' own")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  signpad_deploy_dependencies()
+  signpad_check_dependencies()
 endif()

@@ -7,23 +7,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Without the window, one self-contained .exe: no MinGW runtime DLLs to
-# carry to the till. With the window (Qt's DLLs use the shared runtime), the
-# programs use the runtime DLLs the folder ships anyway: one C++ runtime in
-# the process, and no copy of it in each program. A DLL (the stand-in
-# zelkpos.dll) stays self-contained, as a vendor's DLL is.
-# SIGNPAD_SHARED_RUNTIME chooses for the programs; it follows
-# SIGNPAD_BUILD_GUI unless set.
-if(NOT DEFINED SIGNPAD_SHARED_RUNTIME)
-  if(DEFINED SIGNPAD_BUILD_GUI AND NOT SIGNPAD_BUILD_GUI)
-    set(SIGNPAD_SHARED_RUNTIME OFF)
-  else()
-    set(SIGNPAD_SHARED_RUNTIME ON)
-  endif()
-endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SIGNPAD_SHARED_RUNTIME)
-if(NOT SIGNPAD_SHARED_RUNTIME)
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-endif()
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Every program and DLL carries the MinGW runtime (libgcc, libstdc++,
+# winpthread) inside itself: no runtime DLL ships, none of another
+# program's can be picked up in its place, and the folder holds only our
+# own files. -static also takes winpthread's static archive.
+# The subsystem version is the oldest Windows the files claim to run on:
+# Windows 7 (6.1), the tills' floor (tests/CheckWindows7.cmake keeps it).
+set(_signpad_link "-static -static-libgcc -static-libstdc++ -Wl,--major-subsystem-version,6,--minor-subsystem-version,1 -Wl,--major-os-version,6,--minor-os-version,1")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${_signpad_link}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_signpad_link}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_signpad_link}")
 set(CMAKE_DLLTOOL ${_triple}-dlltool)

@@ -504,7 +504,24 @@ FunctionEnd
 !include "FolderOption.nsh"
 !include "Upgrade.nsh"
 
+; RefuseOldWindows: Windows 7 SP1 is the oldest Windows the programs run on
+; (tests/windows7_imports.sh keeps them so): on an older one nothing is
+; installed, with a message, and, silent, exit code 2.
+!include "WinVer.nsh"
+!define OLD_WINDOWS "SignPadTest는 Windows 7 서비스 팩 1(SP1) 이상에서만 실행됩니다. 이 컴퓨터의 Windows가 그보다 오래되어 아무것도 설치하지 않았습니다. Windows를 업데이트한 뒤 다시 설치하십시오."
+Function RefuseOldWindows
+  ${If} ${AtLeastWin8}
+  ${OrIf} ${AtLeastServicePack} 1
+  ${AndIf} ${AtLeastWin7}
+    Return
+  ${EndIf}
+  MessageBox MB_ICONSTOP "${OLD_WINDOWS}" /SD IDOK
+  SetErrorLevel 2
+  Quit
+FunctionEnd
+
 Function .onInit
+  Call RefuseOldWindows
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif

@@ -11,7 +11,7 @@ arch=$3
 outdir=$(mkdir -p "$4" && cd "$4" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 sign=$here/scripts/windows-sign.sh
-[ -f "$folder/SignPadTest.exe" ] && [ -f "$folder/zelkpos.dll" ] || {
+[ -f "$folder/signpad.exe" ] && [ -f "$folder/zelkpos.dll" ] || {
     echo "windows-installer: $folder holds no deployed program" >&2; exit 1; }
 command -v makensis >/dev/null || { echo "windows-installer: makensis is missing (apt-get install nsis)" >&2; exit 1; }
 

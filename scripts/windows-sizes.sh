@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Prints the size of each Windows build's installer and of the program
-# folder it installs, in MB (1,000,000 bytes), against the goals: an
-# installer of at most 8 MB, a folder of at most 25 MB. A goal missed is
-# said plainly; the status is 0 all the same (a figure, not a test).
+# Prints the size of each Windows build's installer (made here from its
+# deployed program folder) and of the folder it installs, in MB (1,000,000
+# bytes), against the goals: an installer of at most 1.5 MB, a folder of at
+# most 6 MB. A goal missed is said plainly; the status is 0 all the same (a
+# figure, not a test).
 # usage: windows-sizes.sh BUILD_TREE...   (trees built and tested by scripts/windows.sh)
 set -euo pipefail
-installer_goal=8000000
-folder_goal=25000000
+here=$(cd "$(dirname "$0")" && pwd)
+installer_goal=1500000
+folder_goal=6000000
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1000000 }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }
 
 for tree in "$@"; do
   folder=$tree/deploy/bin
-  setup=$(find "$tree/installer" -maxdepth 1 -name 'SignPadTest-*-setup.exe' 2>/dev/null | sort | tail -n 1 || true)
-  if [ ! -d "$folder" ] || [ -z "$setup" ]; then
-    echo "sizes: $tree has no program folder and installer (built where Qt for Windows is cached)"
+  if [ ! -d "$folder" ]; then
+    echo "sizes: $tree has no deployed program folder (its windows_deploy test makes it)"
     continue
   fi
-  arch=$(basename "$setup" | sed 's/^SignPadTest-[^-]*-\(.*\)-setup\.exe$/\1/')
+  arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\{0,1\}\([^"]*\)"\{0,1\})$/\1/p' "$tree"/CMakeFiles/*/CMakeSystem.cmake | head -n 1)
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/CMakeCache.txt")
+  setup=$(bash "$here/windows-installer.sh" "$folder" "${version:-0}" "$arch" "$work/$arch" 2>/dev/null) || {
+    echo "sizes: $arch: the installer could not be made from $folder"; continue; }
   setup_bytes=$(stat -c %s "$setup")
   # The deployed folder, as the installer copies it (its uninstaller and
   # list of files, about 0.1 MB, come on top).

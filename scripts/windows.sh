@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Windows builds, here: installs MinGW-w64, wine and NSIS when missing (and
-# wine32 where the kernel runs 32-bit programs), builds the link, the
-# stand-in zelkpos.dll, signpad.exe, signpad-doctor.exe and the link's tests
-# for 64-bit and 32-bit Windows, checks the 32-bit DLLs' exports, runs the
-# tests under wine with the Korean ANSI code page (949), and lets the doctor
-# find a zelkpos.dll of the other architecture and a DLL's missing needs.
-# Where Qt for Windows is in its cache (scripts/qt-windows.sh ARCH), the
-# same build also makes the window SignPadTest.exe, its program folder and
-# installer, and tests them under wine. A 32-bit build this machine cannot
-# run is tested by its contents instead.
+# wine32 where the kernel runs 32-bit programs), builds the window
+# SignPadTest.exe (Win32, no Qt), the link, the stand-in zelkpos.dll,
+# signpad.exe, signpad-doctor.exe and the tests for 64-bit and 32-bit
+# Windows, deploys and checks each program folder (Windows 7 SP1 has all it
+# needs), makes its installer, runs the tests under wine with the Korean
+# ANSI code page (949), and lets the doctor find a zelkpos.dll of the other
+# architecture and a DLL's missing needs. A 32-bit build this machine cannot
+# run is tested by its contents instead, and its other tests show as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,19 +67,9 @@ for arch in x86_64 i686; do
   # Whether the 32-bit tests run under wine is the machine's, found above.
   machine=()
   [ "$arch" = i686 ] && machine=(-DSIGNPAD_WINE32="$run_win32")
-  if qt=$(bash scripts/qt-windows.sh --prefix "$arch"); then
-    tree=build-win-$arch-qt
-    # Qt's own toolchain file finds its Windows build and chains to ours.
-    cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
-  else
-    echo "windows: no Qt for Windows ($arch) in the cache: the window is not built or tested for $arch." >&2
-    echo "windows: 'bash scripts/qt-windows.sh $arch' builds it once (about 15 minutes on two cores)." >&2
-    tree=build-win-$arch
-    cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DSIGNPAD_BUILD_GUI=OFF -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
-  fi
+  tree=build-win-$arch
+  cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON "${machine[@]}" >/dev/null
   cmake --build "$tree" -j"$(nproc)"
   trees+=("$tree")
 done
