@@ -37,6 +37,7 @@ Function Adoptable
   ${EndIf}
   StrCpy $0 $2
   Pop $2
+  Exch
   Pop $1
   Exch $0
 FunctionEnd
