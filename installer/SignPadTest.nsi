@@ -1,27 +1,45 @@
 ; The till's installer: the program folder, a Start-menu shortcut and an
-; uninstaller. It touches only its own files:
+; uninstaller. It touches only its own files, and an install, an upgrade or
+; an uninstall either completes or leaves the folder as it found it:
 ; - SignPadTest.files in the folder lists every file it put there with the
-;   CRC-32 and size of its content as written ("CRC SIZE<tab>name"). The
-;   installer and the uninstaller read them back from the disk through
-;   Windows' own RtlComputeCrc32 (ntdll, via the System plugin): a file
-;   whose content has changed since is no longer ours.
-; - Before anything is written, every name it would write is checked: a
-;   file under one of them that is not ours unchanged (another program's
-;   libstdc++-6.dll, Qt6Core.dll ...) stops the install, with a message
-;   and, silent, exit code 2.
-; - An install over an earlier one removes the earlier one's own unchanged
-;   files, then writes its own (an upgrade).
+;   CRC-32 and size of its content as written ("CRC SIZE<tab>name"), between
+;   a header line and an end line. The installer and the uninstaller read
+;   them back from the disk through Windows' own RtlComputeCrc32 (ntdll, via
+;   the System plugin): a file whose content has changed since is no longer
+;   ours.
+; - Before anything is written, every name it would write and every folder
+;   on the way is checked: a file under one of them that is not ours
+;   unchanged (another program's DLL, a plain file where a folder goes)
+;   stops the install. A file of ours that is open in a running program
+;   stops it too (a loaded image cannot be replaced or deleted).
+; - An upgrade first moves the earlier install's own files aside under
+;   backup names, then writes and checks its own; any failure (a disk that
+;   is full, a folder that cannot be written, a cancel) deletes what it
+;   wrote and moves the backups back.
 ; - The stand-in zelkpos.dll is put in only where no zelkpos.dll is there
 ;   (or only our own stand-in): a vendor's DLL is kept, never overwritten.
 ; - The uninstaller removes exactly the listed files still unchanged, and
 ;   the folder only when empty: SignData, a vendor's DLL and another
-;   program's files stay.
+;   program's files stay. A file of ours it cannot remove stays in the
+;   list, and the Apps entry with it. A list it cannot read whole (a BOM, no
+;   header, cut short) is not acted on at all.
 ;
-; makensis -DVERSION=1.0 -DARCH=x86_64|i686 -DFOLDER=<program folder>
+; Exit codes, silent or not (the dialogue also shows the reason):
+!define EXIT_FOREIGN 2 ; a file or folder not ours under one of our names
+!define EXIT_RUNNING 3 ; a program of ours in the folder is running
+!define EXIT_FOLDER 4  ; /D= is not a folder this installer can use
+!define EXIT_WRITE 5   ; install: a write failed, the earlier install is back;
+                       ; uninstall: files of ours stayed (still listed)
+!define EXIT_LIST 6    ; uninstall: no list, or one it cannot read whole
+;
+; makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DARCH=x86_64|i686
 ;          -DFILES=<files.nsh> -DOUTFILE=<setup.exe> [-DSIGN=<command>]
-; FILES defines the macros InstallFiles, ForEachFile and RemoveFolders
-; (made by scripts/windows-installer.sh from the folder). SIGN, when given,
-; signs the uninstaller as it is made (%1: the file).
+; FILES (made by scripts/windows-installer.sh from the program folder)
+; defines STANDIN (the stand-in zelkpos.dll) with its fingerprint
+; STANDIN_FP, and the macros ForEachFile CALL (CALL NAME FINGERPRINT
+; SOURCE for every other file), ForEachFolder CALL (parents first) and
+; RemoveFolders. SIGN, when given, signs the uninstaller as it is made
+; (%1: the file).
 
 Unicode true
 ; The installer is of the program's own architecture: a 64-bit one for the
@@ -43,7 +61,10 @@ RequestExecutionLevel admin
 !define APP "SignPadTest"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define LIST "SignPadTest.files"
-!define LIST_HEADER "SignPadTest installed files 1"
+!define LIST_HEADER "SignPadTest installed files 2"
+; The earlier installers' list: the same lines, without the end line.
+!define LIST_HEADER_1 "SignPadTest installed files 1"
+!define LIST_END "end of list"
 !include "${FILES}"
 
 Name "${APP} ${VERSION}"
@@ -54,6 +75,13 @@ Page directory "" "" CheckFolderPage
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+
+!define MSG_FOREIGN "$INSTDIR에 이 설치 프로그램이 넣지 않은(또는 그 뒤에 바뀐) $R9이(가) 있습니다. 덮어쓰지 않았고 아무것도 설치하지 않았습니다. 다른 폴더를 고르거나 그 파일을 먼저 옮기십시오."
+!define MSG_RUNNING "$R9을(를) 프로그램이 쓰고 있습니다. ${APP} 프로그램을 모두 닫고 다시 실행하십시오. 아무것도 바꾸지 않았습니다."
+
+; One entry of the list, read by ParseEntry.
+Var EntryName
+Var EntryFp
 
 ; Functions both the installer and the uninstaller use (un. for the latter).
 !macro OwnFileFunctions UN
@@ -102,52 +130,216 @@ Function ${UN}Fingerprint
   Exch $0
 FunctionEnd
 
+; CharIn: [set] [char] -> 1 when the character is one of the set's, else 0
+; (case-sensitive).
+Function ${UN}CharIn
+  Exch $0 ; set
+  Exch
+  Exch $1 ; char
+  Push $2
+  Push $3
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $0 1 $3
+    ${If} $2 == ""
+      StrCpy $0 0
+      ${Break}
+    ${EndIf}
+    ${If} $2 S== $1
+      StrCpy $0 1
+      ${Break}
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${Loop}
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; ParseEntry: [line] -> sets EntryName and EntryFp from a list line
+; "CRC SIZE<tab>name" (8 hex digits, a size in digits, a name inside the
+; folder); both "" when the line is not one.
+Function ${UN}ParseEntry
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $EntryName ""
+  StrCpy $EntryFp ""
+  StrCpy $1 0
+  ${Do}
+    StrCpy $2 $0 1 $1
+    ${IfThen} $2 == "" ${|} ${Break} ${|}
+    ${IfThen} $2 == "	" ${|} ${Break} ${|}
+    IntOp $1 $1 + 1
+  ${Loop}
+  ${If} $2 == "	"
+  ${AndIf} $1 >= 10
+    StrCpy $3 $0 1 8
+    ${If} $3 == " "
+      StrCpy $3 1 ; well-formed so far
+      StrCpy $2 0
+      ${DoWhile} $2 < $1
+        ${If} $2 <> 8
+          StrCpy $3 $0 1 $2
+          Push $3
+          ${If} $2 < 8
+            Push "0123456789ABCDEF"
+          ${Else}
+            Push "0123456789"
+          ${EndIf}
+          Call ${UN}CharIn
+          Pop $3
+          ${IfThen} $3 = 0 ${|} ${Break} ${|}
+        ${EndIf}
+        IntOp $2 $2 + 1
+      ${Loop}
+      ${If} $3 = 1
+        IntOp $2 $1 + 1
+        StrCpy $2 $0 "" $2
+        Push $2
+        Call ${UN}InsideName
+        Pop $3
+        ${If} $3 = 1
+          StrCpy $EntryName $2
+          StrCpy $EntryFp $0 $1
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; ListState: -> "none" (no list), "whole" (read whole), "damaged" (a list of
+; ours it cannot read whole: a BOM, the header gone, cut short, a line
+; changed), "foreign" (a file of that name with nothing of a list in it).
+Function ${UN}ListState
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  ${IfNot} ${FileExists} "$INSTDIR\${LIST}"
+    StrCpy $0 "none"
+  ${Else}
+    ClearErrors
+    FileOpen $1 "$INSTDIR\${LIST}" r
+    ${If} ${Errors}
+      StrCpy $0 "damaged"
+    ${Else}
+      ; $2: the line, $3: 2/1 the header's version, 0 none; $4: whole so
+      ; far; $5: 1 recognisably ours, 2 after the end line
+      StrCpy $4 1
+      StrCpy $5 0
+      ClearErrors
+      FileRead $1 $2
+      ${If} ${Errors}
+        StrCpy $4 0 ; empty: cut short before its first line
+        StrCpy $5 1
+      ${EndIf}
+      Push $2
+      Call ${UN}TrimNewline
+      Pop $2
+      ${If} $2 S== "${LIST_HEADER}"
+        StrCpy $3 2
+        StrCpy $5 1
+      ${ElseIf} $2 S== "${LIST_HEADER_1}"
+        StrCpy $3 1
+        StrCpy $5 1
+      ${Else}
+        StrCpy $3 0
+        StrCpy $4 0
+        Push $2
+        Call ${UN}ParseEntry
+        ${If} $EntryName != ""
+          StrCpy $5 1
+        ${EndIf}
+        ; the header cut in the middle
+        StrLen $0 $2
+        StrCpy $0 "${LIST_HEADER}" $0
+        ${If} $2 != ""
+        ${AndIf} $0 S== $2
+          StrCpy $5 1
+        ${EndIf}
+      ${EndIf}
+      ${Do}
+        ClearErrors
+        FileRead $1 $2
+        ${IfThen} ${Errors} ${|} ${Break} ${|}
+        Push $2
+        Call ${UN}TrimNewline
+        Pop $2
+        ${If} $5 = 2
+          StrCpy $4 0 ; anything after the end line
+        ${ElseIf} $3 = 2
+        ${AndIf} $2 S== "${LIST_END}"
+          StrCpy $5 2
+        ${Else}
+          Push $2
+          Call ${UN}ParseEntry
+          ${If} $EntryName == ""
+            StrCpy $4 0
+          ${Else}
+            StrCpy $5 1
+          ${EndIf}
+        ${EndIf}
+      ${Loop}
+      FileClose $1
+      ${If} $3 = 2
+      ${AndIf} $5 != 2
+        StrCpy $4 0 ; cut short before its end line
+      ${EndIf}
+      ${If} $4 = 1
+        StrCpy $0 "whole"
+      ${ElseIf} $5 >= 1
+        StrCpy $0 "damaged"
+      ${Else}
+        StrCpy $0 "foreign"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
 ; Recorded: [name] -> the fingerprint the list in $INSTDIR holds for it, ""
-; when it holds none (or there is no list of ours).
+; when it holds none (or there is no list of ours). Every line that is an
+; entry counts, whatever else the list holds.
 Function ${UN}Recorded
   Exch $0
   Push $1
   Push $2
   Push $3
-  Push $4
-  StrLen $3 $0
-  IntOp $3 $3 + 1
-  StrCpy $0 "	$0"
+  StrCpy $3 ""
   ClearErrors
   FileOpen $1 "$INSTDIR\${LIST}" r
-  ${If} ${Errors}
-    StrCpy $0 ""
-  ${Else}
-    FileRead $1 $2
-    Push $2
-    Call ${UN}TrimNewline
-    Pop $2
-    ${If} $2 != "${LIST_HEADER}"
-      StrCpy $2 ""
-    ${Else}
-      ${Do}
-        ClearErrors
-        FileRead $1 $2
-        ${If} ${Errors}
-          StrCpy $2 ""
-          ${Break}
-        ${EndIf}
-        Push $2
-        Call ${UN}TrimNewline
-        Pop $2
-        ; "CRC SIZE<tab>name": the line ends with the tab and the name
-        ; (compared as Windows does, whatever the case).
-        StrCpy $4 $2 "" -$3
-        ${If} $4 == $0
-          StrCpy $2 $2 -$3
-          ${Break}
-        ${EndIf}
-      ${Loop}
-    ${EndIf}
+  ${IfNot} ${Errors}
+    ${Do}
+      ClearErrors
+      FileRead $1 $2
+      ${IfThen} ${Errors} ${|} ${Break} ${|}
+      Push $2
+      Call ${UN}TrimNewline
+      Call ${UN}ParseEntry
+      ; compared as Windows does, whatever the case
+      ${If} $EntryName != ""
+      ${AndIf} $EntryName == $0
+        StrCpy $3 $EntryFp
+        ${Break}
+      ${EndIf}
+    ${Loop}
     FileClose $1
-    StrCpy $0 $2
   ${EndIf}
-  Pop $4
+  StrCpy $0 $3
   Pop $3
   Pop $2
   Pop $1
@@ -178,56 +370,70 @@ Function ${UN}Ours
   Exch $0
 FunctionEnd
 
-; RemoveOwnFiles: deletes every file the list in $INSTDIR records that still
-; has its recorded content; keeps and names the others.
-Function ${UN}RemoveOwnFiles
+; InUse: [path] -> 1 when a running program holds the file: it cannot be
+; opened for writing with no sharing. A loaded .exe or .dll refuses that on
+; Windows (its image section) as under wine, and so does any file another
+; process has open, whatever its sharing; renaming would not tell, since
+; Windows lets a running program's file be renamed. A read-only file also
+; refuses writing; it is left to the removal itself.
+Function ${UN}InUse
+  Exch $0
+  Push $1
+  Push $2
+  ${If} ${FileExists} "$0"
+    System::Call 'kernel32::CreateFileW(w r0, i 0xC0000000, i 0, p 0, i 3, i 0x80, p 0) p .r1 ?e'
+    Pop $2
+    ${If} $1 != -1
+      System::Call 'kernel32::CloseHandle(p r1)'
+      StrCpy $0 0
+    ${ElseIf} $2 = 32 ; ERROR_SHARING_VIOLATION
+    ${OrIf} $2 = 33 ; ERROR_LOCK_VIOLATION
+      StrCpy $0 1
+    ${Else}
+      System::Call 'kernel32::GetFileAttributesW(w r0) i .r1'
+      IntOp $1 $1 & 1 ; FILE_ATTRIBUTE_READONLY
+      ${If} $2 = 5 ; ERROR_ACCESS_DENIED
+      ${AndIf} $1 = 0
+        StrCpy $0 1
+      ${Else}
+        StrCpy $0 0
+      ${EndIf}
+    ${EndIf}
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; RecordedInUse: $R9 <- the first file the list records that a running
+; program holds (the uninstaller's own running file aside), else unchanged.
+Function ${UN}RecordedInUse
   Push $0
   Push $1
   Push $2
-  Push $3
   ClearErrors
   FileOpen $0 "$INSTDIR\${LIST}" r
   ${IfNot} ${Errors}
-    FileRead $0 $1
-    Push $1
-    Call ${UN}TrimNewline
-    Pop $1
-    ${If} $1 == "${LIST_HEADER}"
-      ${Do}
-        ClearErrors
-        FileRead $0 $1
-        ${IfThen} ${Errors} ${|} ${Break} ${|}
-        Push $1
-        Call ${UN}TrimNewline
-        Pop $1
-        ; The name follows the tab after "CRC SIZE".
-        StrCpy $2 0
-        ${Do}
-          StrCpy $3 $1 1 $2
-          ${IfThen} $3 == "" ${|} ${Break} ${|}
-          IntOp $2 $2 + 1
-          ${IfThen} $3 == "	" ${|} ${Break} ${|}
-        ${Loop}
-        ${IfThen} $3 != "	" ${|} ${Continue} ${|}
-        StrCpy $3 $1 "" $2
-        ; Nothing outside the folder, whatever the list says.
-        Push $3
-        Call ${UN}InsideName
+    ${Do}
+      ClearErrors
+      FileRead $0 $1
+      ${IfThen} ${Errors} ${|} ${Break} ${|}
+      ${IfThen} $R9 != "" ${|} ${Break} ${|}
+      Push $1
+      Call ${UN}TrimNewline
+      Call ${UN}ParseEntry
+      ${If} $EntryName != ""
+      ${AndIf} "$INSTDIR\$EntryName" != $EXEPATH
+        Push "$INSTDIR\$EntryName"
+        Call ${UN}InUse
         Pop $2
-        ${IfThen} $2 != 1 ${|} ${Continue} ${|}
-        Push $3
-        Call ${UN}Ours
-        Pop $2
-        ${If} $2 = 1
-          Delete "$INSTDIR\$3"
-        ${ElseIf} ${FileExists} "$INSTDIR\$3"
-          DetailPrint "$3 has changed since it was installed and is kept"
-        ${EndIf}
-      ${Loop}
-    ${EndIf}
+        ${IfThen} $2 = 1 ${|} StrCpy $R9 $EntryName ${|}
+      ${EndIf}
+    ${Loop}
     FileClose $0
   ${EndIf}
-  Pop $3
   Pop $2
   Pop $1
   Pop $0
@@ -289,50 +495,14 @@ Function ${UN}TrimNewline
   Pop $1
   Exch $0
 FunctionEnd
+
 !macroend
 !insertmacro OwnFileFunctions ""
 !insertmacro OwnFileFunctions "un."
 
-; CheckFolder: $R9 <- the first of the installer's names in $INSTDIR held by
-; a file that is not its own unchanged, "" when none. zelkpos.dll is not
-; among them: a vendor's one is kept.
-!macro CheckName NAME
-  ${If} $R9 == ""
-  ${AndIf} ${FileExists} "$INSTDIR\${NAME}"
-    Push "${NAME}"
-    Call Ours
-    Pop $0
-    ${IfThen} $0 != 1 ${|} StrCpy $R9 "${NAME}" ${|}
-  ${EndIf}
-!macroend
-Function CheckFolder
-  Push $0
-  Push $1
-  StrCpy $R9 ""
-  ${If} ${FileExists} "$INSTDIR\${LIST}"
-    FileOpen $0 "$INSTDIR\${LIST}" r
-    FileRead $0 $1
-    FileClose $0
-    Push $1
-    Call TrimNewline
-    Pop $1
-    ${IfThen} $1 != "${LIST_HEADER}" ${|} StrCpy $R9 "${LIST}" ${|}
-  ${EndIf}
-  !insertmacro ForEachFile CheckName
-  !insertmacro CheckName "uninstall.exe"
-  Pop $1
-  Pop $0
-FunctionEnd
-
-!define REFUSAL "$INSTDIR already holds $R9, which this installer did not put there (or which has changed since). It is not overwritten and nothing has been installed: choose another folder, or move that file away first."
-
-Function CheckFolderPage
-  Call CheckFolder
-  ${If} $R9 != ""
-    MessageBox MB_ICONSTOP "${REFUSAL}"
-    Abort
-  ${EndIf}
-FunctionEnd
+!addincludedir "${__FILEDIR__}"
+!include "FolderOption.nsh"
+!include "Upgrade.nsh"
 
 ; RefuseOldWindows: Windows 7 SP1 is the oldest Windows the programs run on
 ; (tests/windows7_imports.sh keeps them so): on an older one nothing is
@@ -355,83 +525,61 @@ Function .onInit
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif
-  ; A folder the cashier's account can write into: the program makes
-  ; SignData in its working directory, which the shortcut sets to this one.
-  StrCmp $INSTDIR "" 0 +3
-    ReadEnvStr $0 SystemDrive
-    StrCpy $INSTDIR "$0\${APP}"
+  InitPluginsDir
+  Call ChooseFolder
 FunctionEnd
 
-!macro RecordName NAME
-  Push "$INSTDIR\${NAME}"
-  Call Fingerprint
-  Pop $1
-  FileWrite $0 "$1	${NAME}$\r$\n"
-!macroend
-
-Section "Install"
-  ; The directory page checked it too; a silent install has no pages.
+Function CheckFolderPage
+  Push $INSTDIR
+  Call FolderProblem
+  Pop $R9
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9"
+    Abort
+  ${EndIf}
   Call CheckFolder
   ${If} $R9 != ""
-    MessageBox MB_ICONSTOP "${REFUSAL}" /SD IDOK
-    SetErrorLevel 2
-    Quit
+    MessageBox MB_ICONSTOP "${MSG_FOREIGN}"
+    Abort
   ${EndIf}
-  ; An earlier install of ours: its files go, the new ones come.
-  Call RemoveOwnFiles
-
-  SetOutPath "$INSTDIR"
-  !insertmacro InstallFiles
-  StrCpy $R8 0
-  ${If} ${FileExists} "$INSTDIR\zelkpos.dll"
-    DetailPrint "zelkpos.dll is already there and is kept"
-  ${Else}
-    File "${FOLDER}\zelkpos.dll"
-    StrCpy $R8 1
+  Call FilesInUse
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "${MSG_RUNNING}"
+    Abort
   ${EndIf}
-  WriteUninstaller "$INSTDIR\uninstall.exe"
-
-  FileOpen $0 "$INSTDIR\${LIST}" w
-  FileWrite $0 "${LIST_HEADER}$\r$\n"
-  !insertmacro ForEachFile RecordName
-  ${If} $R8 = 1
-    !insertmacro RecordName "zelkpos.dll"
-  ${EndIf}
-  !insertmacro RecordName "uninstall.exe"
-  FileClose $0
-
-  SetShellVarContext all
-  CreateDirectory "$SMPROGRAMS\${APP}"
-  SetOutPath "$INSTDIR" ; the shortcut's working directory
-  CreateShortCut "$SMPROGRAMS\${APP}\${APP}.lnk" "$INSTDIR\${APP}.exe"
-  CreateShortCut "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk" "$INSTDIR\uninstall.exe"
-
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-SectionEnd
-
-Function un.onInit
-  !if ${ARCH} == "x86_64"
-    SetRegView 64
-  !endif
 FunctionEnd
 
-Section "Uninstall"
-  ; The uninstaller runs from a copy in the temporary folder: its own file
-  ; here goes like the others, if unchanged.
-  Call un.RemoveOwnFiles
-  Delete "$INSTDIR\${LIST}"
-  !insertmacro RemoveFolders
-
+Section "Install"
   SetShellVarContext all
-  Delete "$SMPROGRAMS\${APP}\${APP}.lnk"
-  Delete "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk"
-  RMDir "$SMPROGRAMS\${APP}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  ; Only when empty: SignData, a vendor's DLL and other programs' files keep it.
-  RMDir "$INSTDIR"
+  ; The directory page checked these too; a silent install has no pages.
+  Push $INSTDIR
+  Call FolderProblem
+  Pop $R9
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9" /SD IDOK
+    SetErrorLevel ${EXIT_FOLDER}
+    Quit
+  ${EndIf}
+  Call CheckFolder
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "${MSG_FOREIGN}" /SD IDOK
+    SetErrorLevel ${EXIT_FOREIGN}
+    Quit
+  ${EndIf}
+  Call FilesInUse
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "${MSG_RUNNING}" /SD IDOK
+    SetErrorLevel ${EXIT_RUNNING}
+    Quit
+  ${EndIf}
+  Call Upgrade
 SectionEnd
+
+; A write that failed inside NSIS itself (a disk that is full while a file
+; is extracted) or the Cancel of its error box ends the section here.
+Function .onInstFailed
+  Call RollBack
+  SetErrorLevel ${EXIT_WRITE}
+FunctionEnd
+
+!include "Uninstall.nsh"

@@ -30,31 +30,36 @@ else
 fi
 
 # The folder's files as the installer names them, but the stand-in DLL,
-# which it handles on its own.
+# which it handles on its own; each with the fingerprint its list records
+# ("CRC SIZE": the CRC-32 and size of the content), so that a file already
+# there can be known as the one shipped.
+fingerprint() { # FILE
+    printf '%08X %s' "$((16#$(gzip -c "$1" | tail -c8 | od -An -tx4 -N4 | tr -d ' ')))" "$(stat -c %s "$1")"
+}
 mapfile -t names < <(cd "$folder" && find . -type f ! -path ./zelkpos.dll | sed 's#^\./##' | LC_ALL=C sort)
-mapfile -t dirs < <(cd "$folder" && find . -mindepth 1 -type d | sed 's#^\./##' | LC_ALL=C sort -r)
+mapfile -t dirs < <(cd "$folder" && find . -mindepth 1 -type d | sed 's#^\./##' | LC_ALL=C sort)
+for f in "${names[@]}" "${dirs[@]}"; do
+    case $f in
+    *[\"\$\;\\]*) echo "windows-installer: a name NSIS cannot carry: $f" >&2; exit 1 ;;
+    esac
+done
 files=$work/files.nsh
 {
-    echo '!macro InstallFiles'
-    last=
-    for f in "${names[@]}"; do
-        d=$(dirname "$f")
-        [ "$d" = . ] && d=
-        if [ "$d" != "$last" ]; then
-            echo "  SetOutPath \"\$INSTDIR${d:+\\${d//\//\\}}\""
-            last=$d
-        fi
-        echo "  File \"$folder/$f\""
-    done
-    echo '  SetOutPath "$INSTDIR"'
-    echo '!macroend'
+    echo "!define STANDIN \"$folder/zelkpos.dll\""
+    echo "!define STANDIN_FP \"$(fingerprint "$folder/zelkpos.dll")\""
     echo '!macro ForEachFile CALL'
     for f in "${names[@]}"; do
-        echo "  !insertmacro \${CALL} \"${f//\//\\}\""
+        echo "  !insertmacro \${CALL} \"${f//\//\\}\" \"$(fingerprint "$folder/$f")\" \"$folder/$f\""
+    done
+    echo '!macroend'
+    echo '!macro ForEachFolder CALL'
+    for d in "${dirs[@]}"; do
+        echo "  !insertmacro \${CALL} \"${d//\//\\}\""
     done
     echo '!macroend'
     echo '!macro RemoveFolders'
-    for d in "${dirs[@]}"; do
+    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
+        d=${dirs[i]}
         echo "  RMDir \"\$INSTDIR\\${d//\//\\}\""
     done
     echo '!macroend'
@@ -62,7 +67,7 @@ files=$work/files.nsh
 
 # Made and signed aside: a failure leaves no installer behind.
 name=SignPadTest-$version-$arch-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DARCH="$arch" -DFOLDER="$folder" -DFILES="$files" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DARCH="$arch" -DFILES="$files" \
     -DOUTFILE="$work/$name" "${signing[@]}" "$here/installer/SignPadTest.nsi" >&2
 bash "$sign" "$work/$name"
 mv -f "$work/$name" "$outdir/$name"

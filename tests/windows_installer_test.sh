@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # The till's installer, made from the deployed folder, for ARCH (x86_64 or
 # i686).
-# Always: it holds every file of the folder; signed with a certificate made
-# here (PKCS#12 and password file, or key and certificate), every program,
-# DLL and the installer verify, and the password is on no command line and
-# in no output; with no certificate set nothing is signed.
-# MODE run (wine can run ARCH's programs): a silent install into a chosen
-# folder with its shortcut, the installed window starts; an install over it
-# replaces its own files (an upgrade); another program's files under the
-# installer's names stop an install before anything is written (status 2);
-# the uninstaller removes exactly its own unchanged files, and the folder
-# only when empty: SignData, settings, a vendor's zelkpos.dll and other
-# programs' files stay, and so does anything outside the folder that a
-# tampered list names. MODE contents (a build wine cannot run): the rest.
+# Always: it holds exactly the files of the folder (compared by path, and an
+# empty folder fails); signed with a certificate made here (PKCS#12 and
+# password file, or key and certificate), every program, DLL and the
+# installer verify, and the password is on no command line and in no
+# output; with no certificate set nothing is signed.
+# MODE run (wine can run ARCH's programs): the signed installer's install
+# and its window, the uninstall that waits as the docs show it, then one
+# table of a till's conditions, each row with the status and the folder,
+# its list and the Apps entry afterwards, and after every row a clean
+# install into the same folder and its uninstall. MODE contents (a build
+# wine cannot run): the rest.
 # usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents
 set -u
 folder=$1 version=$2 arch=$3 outdir=$4 mode=$5
@@ -31,13 +30,13 @@ setup=$(bash "$scripts/windows-installer.sh" "$folder" "$version" "$arch" "$outd
 expect "the installer is named after version and architecture" \
     "$([ "$(basename "$setup")" = "SignPadTest-$version-$arch-setup.exe" ] && [ -s "$setup" ]; echo $?)"
 
-listing=$(7z l -ba "$setup" 2>/dev/null) || give_up "7z lists the installer"
-missing=0
-while read -r f; do
-    name=$(basename "$f")
-    grep -qF "$name" <<<"$listing" || { echo "not in the installer: $f"; missing=1; }
-done < <(cd "$folder" && find . -type f)
-expect "the installer holds every file of the folder" "$missing"
+# Every path the installer holds, but the uninstaller it makes and its
+# plugins: exactly the folder's files.
+shipped=$(cd "$folder" && find . -type f | sed 's#^\./##' | LC_ALL=C sort)
+held=$(7z l -ba -slt "$setup" 2>/dev/null | sed -n 's/^Path = //p' | grep -v -e '^\$PLUGINSDIR/' -e '^uninstall\.exe$' | LC_ALL=C sort)
+expect "the installer holds exactly the folder's files, by path" \
+    "$([ -n "$shipped" ] && [ -f "$folder/signpad.exe" ] && [ "$held" = "$shipped" ]; echo $?)"
+[ "$held" = "$shipped" ] || diff <(echo "$shipped") <(echo "$held")
 expect "with no certificate set, nothing is signed" \
     "$(! osslsigncode verify -in "$setup" >/dev/null 2>&1; echo $?)"
 
@@ -98,129 +97,261 @@ fi
 # shellcheck source=../scripts/xvfb.sh
 . "$here/../scripts/xvfb.sh"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8
-cleanup() { wineserver -k 2>/dev/null; stop_xvfb; rm -rf "$work"; }
+# The rows' read-only folders are made writable again before all goes.
+read_only_folders=()
+cleanup() { for d in "${read_only_folders[@]}"; do dir=$d writable 2>/dev/null; done
+            wineserver -k 2>/dev/null; stop_xvfb; rm -rf "$work"; }
 start_xvfb || exit 1
 wineboot -i >/dev/null 2>&1 || give_up "wine starts"
 drive_c=$WINEPREFIX/drive_c
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/SignPadTest"
+# A server of its own that outlives each program: the full-disk row limits
+# the installer's file sizes, and the server must not inherit that.
+wineserver -p
 
-install() { # SETUP WINDOWS_FOLDER: the installer's status
-    wine "$1" /S "/D=$2" >/dev/null 2>&1; local rc=$?; wineserver -w; return $rc
-}
-uninstall() { # FOLDER
-    wine "$1/uninstall.exe" /S >/dev/null 2>&1; wineserver -w
-}
 fingerprint() { # FILE: "CRC SIZE" as the installer's list has it
     printf '%s %s' "$(gzip -c "$1" | tail -c8 | od -An -tx4 -N4 | tr -d ' ' | tr a-f A-F)" "$(stat -c %s "$1")"
 }
-snapshot() { # DIR: every file with its content's digest
-    (cd "$1" && find . -type f -exec md5sum {} + | sort)
+entry() { # the folder of the Apps entry, "" when there is none
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SignPadTest' /v InstallLocation 2>/dev/null |
+        tr -d '\r' | sed -n 's/.*REG_SZ *//p'
 }
+snapshot() { # DIR: every file and folder in it, each file with its content's digest
+    [ -e "$1" ] || { echo "(no folder)"; return; }
+    (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
+        if [ -f "$p" ]; then echo "$p $(md5sum < "$p" | cut -c1-32)"; else echo "$p/"; fi
+    done)
+}
+state() { snapshot "$1"; echo "Apps entry: $(entry)"; [ -e "$menu" ] && echo "shortcuts"; }
 
-# 1. A clean install by the signed installer, then the same again.
+# 1. A clean install by the signed installer, its list, its window.
 inst=$drive_c/Till/SignPadTest
-install "$signed" 'C:\Till\SignPadTest'
+wine "$signed" /S '/D=C:\Till\SignPadTest' >/dev/null 2>&1
 expect "the silent install succeeds and puts the program in the chosen folder" \
-    "$([ $? = 0 ] && [ -f "$inst/SignPadTest.exe" ] && [ -f "$inst/signpad.exe" ] && [ -f "$inst/platforms/qwindows.dll" ] && [ -f "$inst/uninstall.exe" ]; echo $?)"
+    "$([ $? = 0 ] && [ -f "$inst/SignPadTest.exe" ] && [ -f "$inst/signpad.exe" ] && [ -f "$inst/uninstall.exe" ]; echo $?)"
 expect "the stand-in zelkpos.dll is installed where none was" "$(cmp -s "$inst/zelkpos.dll" "$work/signed/contents/zelkpos.dll"; echo $?)"
 expect "a Start-menu shortcut is made" "$([ -f "$menu/SignPadTest.lnk" ]; echo $?)"
 unsigned=0
 while read -r f; do verifies "$inst/$f" || { echo "installed, not signed: $f"; unsigned=1; }; done \
     < <(cd "$inst" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \))
 expect "every installed program and DLL verifies, the uninstaller too" "$unsigned"
-wrong=0
-while read -r f; do
-    f=${f#./}
-    [ "$(tr -d '\r' < "$inst/SignPadTest.files" | grep -F -x "$(fingerprint "$inst/$f")	${f//\//\\}")" ] \
-        || { echo "not listed with its CRC-32 and size: $f"; wrong=1; }
-done < <(cd "$inst" && find . -type f ! -name SignPadTest.files)
-expect "the list names every file installed, with its CRC-32 and size" \
-    "$([ $wrong = 0 ] && [ "$(sed -n 1p "$inst/SignPadTest.files" | tr -d '\r')" = "SignPadTest installed files 1" ] &&
-       [ "$(wc -l < "$inst/SignPadTest.files")" = $(($(cd "$inst" && find . -type f | wc -l))) ]; echo $?)"
-( cd "$inst" && exec wine "$inst/SignPadTest.exe" ) >/dev/null 2>&1 &
-wait_for_window "ZELK 사인패드 테스트 프로그램"
-expect "the installed window starts" "$?"
-wineserver -k 2>/dev/null; sleep 0.5
+if [ -f "$inst/SignPadTest.exe" ] && x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" | grep -q 'Subsystem.*Windows GUI'; then
+    ( cd "$inst" && exec wine "$inst/SignPadTest.exe" ) >/dev/null 2>&1 &
+    wait_for_window "ZELK 사인패드 테스트 프로그램"
+    expect "the installed window starts" "$?"
+    wineserver -k 2>/dev/null; wineserver -p
+else
+    echo "skipped: SignPadTest.exe of this folder is no window program"
+fi
 
-# As if an earlier version had put another signpad.exe and a DLL this one
-# no longer ships: the upgrade replaces the one and removes the other.
-printf 'older' >> "$inst/signpad.exe"
-printf 'MZ older plugin' > "$inst/old.dll"
-{ tr -d '\r' < "$inst/SignPadTest.files" | grep -v '	signpad.exe$'
-  printf '%s\tsignpad.exe\n%s\told.dll\n' "$(fingerprint "$inst/signpad.exe")" "$(fingerprint "$inst/old.dll")"
-} > "$work/list" && mv "$work/list" "$inst/SignPadTest.files"
-mkdir -p "$inst/SignData" && echo picture > "$inst/SignData/서명이미지.bmp"
-install "$setup" 'C:\Till\SignPadTest'
-expect "an install over its own earlier one succeeds and replaces its files" \
-    "$([ $? = 0 ] && cmp -s "$inst/signpad.exe" "$folder/signpad.exe" && cmp -s "$inst/zelkpos.dll" "$folder/zelkpos.dll" &&
-       ! verifies "$inst/SignPadTest.exe"; echo $?)"
-expect "... removes what it no longer ships and keeps SignData" \
-    "$([ ! -e "$inst/old.dll" ] && ! grep -q old.dll "$inst/SignPadTest.files" && [ -f "$inst/SignData/서명이미지.bmp" ]; echo $?)"
-uninstall "$inst"
-left=$(cd "$inst" && find . -type f | sort | tr '\n' ' ')
-expect "the uninstaller removes what it installed, the stand-in too, and leaves SignData" \
-    "$([ "$left" = "./SignData/서명이미지.bmp " ]; echo $?)"
-expect "the shortcut is removed" "$([ ! -e "$menu" ]; echo $?)"
+# The uninstall that waits for its real status, as docs/install-till.md
+# shows it: its command file is taken from there word for word.
+sed -n '/^    @echo off$/,/^    exit \/b %status%$/s/^    //p' "$here/../docs/install-till.md" > "$drive_c/uninstall-signpadtest.cmd"
+expect "docs/install-till.md shows the uninstall that waits" \
+    "$(grep -q '_?=' "$drive_c/uninstall-signpadtest.cmd" && grep -q '^exit /b %status%$' "$drive_c/uninstall-signpadtest.cmd"; echo $?)"
+uninstall() { # WINDOWS_FOLDER: the uninstaller's status
+    wine cmd /c 'C:\uninstall-signpadtest.cmd' "$1" >/dev/null 2>&1
+}
+uninstall 'C:\Till\SignPadTest'
+expect "the uninstall that waits returns 0 with the folder gone" "$([ $? = 0 ] && [ ! -e "$inst" ] && [ ! -e "$menu" ] && [ -z "$(entry)" ]; echo $?)"
 
-# 2. Installed twice, uninstalled: nothing of ours, not even the folder.
-install "$setup" 'C:\Twice' && install "$setup" 'C:\Twice'
-expect "a second install over the first succeeds" "$?"
-uninstall "$drive_c/Twice"
-expect "... and the uninstaller leaves nothing, the folder neither" "$([ ! -e "$drive_c/Twice" ]; echo $?)"
+# 2. One table of a till's conditions. The installer of these rows is made
+# from the folder with one file in a folder of its own, so that the
+# folders on the way are tried too.
+rows_folder=$work/rows-folder
+cp -a "$folder" "$rows_folder" && mkdir -p "$rows_folder/notes" && printf 'notes\r\n' > "$rows_folder/notes/readme.txt"
+rows=$(bash "$scripts/windows-installer.sh" "$rows_folder" "$version" "$arch" "$work/rows" 2>/dev/null) \
+    || give_up "the installer of the rows is built"
+mapfile -t shipped_names < <(cd "$rows_folder" && find . -type f ! -name zelkpos.dll | sed 's#^\./##' | LC_ALL=C sort)
 
-# 3. Another program's files under the installer's names: the install stops
-# before it writes anything.
-n=0
-while read -r name; do
-    [ "$name" = SignPadTest.files ] || [ "$name" = uninstall.exe ] || [ -f "$folder/${name//\\//}" ] || continue
-    n=$((n + 1))
-    other=$drive_c/Other$n
-    mkdir -p "$other/platforms"
-    printf 'another program' > "$other/${name//\\//}"
-    printf '[till]\nport=3\n' > "$other/settings.ini"
-    before=$(snapshot "$other")
-    install "$setup" "C:\\Other$n"
-    rc=$?
-    expect "another program's $name stops the install (status 2), nothing written" \
-        "$([ $rc = 2 ] && [ "$(snapshot "$other")" = "$before" ] && [ ! -e "$menu" ]; echo $?)"
-done <<EOF
-libstdc++-6.dll
-Qt6Core.dll
-platforms\\qwindows.dll
-uninstall.exe
-SignPadTest.files
+install_at() { wine "$rows" /S "/D=$win" >/dev/null 2>&1; }
+# The list as a whole install leaves it: every file of ours, each with its
+# CRC-32 and size, between the header and the end line; the files as
+# shipped, the Apps entry and the shortcut this folder's.
+installed() {
+    local f listed expected
+    [ "$(entry)" = "$win" ] && [ -f "$menu/SignPadTest.lnk" ] && [ -f "$dir/SignPadTest.files" ] || return 1
+    for f in "${shipped_names[@]}"; do cmp -s "$rows_folder/$f" "$dir/$f" || return 1; done
+    [ "$(tr -d '\r' < "$dir/SignPadTest.files" | sed -n '1p;$p' | tr '\n' '|')" = "SignPadTest installed files 2|end of list|" ] || return 1
+    expected=$( { printf '%s\n' "${shipped_names[@]//\//\\}" uninstall.exe
+                  cmp -s "$rows_folder/zelkpos.dll" "$dir/zelkpos.dll" && echo zelkpos.dll; } | LC_ALL=C sort)
+    listed=$(tr -d '\r' < "$dir/SignPadTest.files" | sed '1d;$d' | cut -f2 | LC_ALL=C sort)
+    [ "$listed" = "$expected" ] || return 1
+    while IFS=$'\t' read -r fp f; do
+        [ "$(fingerprint "$dir/${f//\\//}")" = "$fp" ] || return 1
+    done < <(tr -d '\r' < "$dir/SignPadTest.files" | sed '1d;$d')
+}
+# Nothing of ours left: none of its files (a zelkpos.dll only when not the
+# stand-in), no list, no Apps entry or shortcut; the folder only when
+# something else is in it.
+ours_gone() {
+    local f
+    for f in "${shipped_names[@]}" uninstall.exe SignPadTest.files; do [ ! -e "$dir/$f" ] || return 1; done
+    ! cmp -s "$rows_folder/zelkpos.dll" "$dir/zelkpos.dll" && [ -z "$(entry)" ] && [ ! -e "$menu" ] &&
+        { [ ! -e "$dir" ] || [ -n "$(ls -A "$dir")" ]; }
+}
+same() {
+    local now
+    now=$(state "$dir")
+    [ "$now" = "$before" ] || { diff <(echo "$before") <(echo "$now"); return 1; }
+}
+left() { # FILE...: exactly these are in the folder; no list, Apps entry or shortcut
+    [ "$(cd "$dir" && find . -type f | sed 's#^\./##' | LC_ALL=C sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')" ] &&
+        [ ! -e "$dir/SignPadTest.files" ] && [ -z "$(entry)" ] && [ ! -e "$menu" ]
+}
+
+# As if an earlier version had put another signpad.exe and a file this one
+# no longer ships; SignData holds a signature.
+earlier() { # [1: the earlier installers' list, without its end line]
+    install_at || return 1
+    printf 'older' >> "$dir/signpad.exe"
+    printf 'MZ older plugin' > "$dir/old.dll"
+    mkdir -p "$dir/SignData" && echo picture > "$dir/SignData/서명이미지.bmp"
+    { if [ "${1:-2}" = 1 ]; then echo "SignPadTest installed files 1"; else echo "SignPadTest installed files 2"; fi
+      tr -d '\r' < "$dir/SignPadTest.files" | sed '1d;$d' | grep -v $'\tsignpad.exe$'
+      printf '%s\tsignpad.exe\n%s\told.dll\n' "$(fingerprint "$dir/signpad.exe")" "$(fingerprint "$dir/old.dll")"
+      [ "${1:-2}" = 1 ] || echo "end of list"
+    } | sed 's/$/\r/' > "$work/list" && mv "$work/list" "$dir/SignPadTest.files"
+}
+upgraded() { [ ! -e "$dir/old.dll" ] && [ -f "$dir/SignData/서명이미지.bmp" ]; }
+# A program of ours running with files of the folder loaded: signpad.exe
+# waiting on the stand-in's slow pad, or a program elsewhere that loaded
+# the folder's zelkpos.dll (from its working directory).
+hold() { # PROGRAM (a Windows path): started in the folder, until the server ends
+    (cd "$dir" && ZELKPOS_PAD=auto ZELKPOS_DELAY_MS=600000 exec wine "$1" init) </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+        ps -eo args | grep -qiF "$1 init" && { sleep 1; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+hold_program() { hold "$win\\signpad.exe"; }
+hold_dll() { mkdir -p "$drive_c/Holder" && cp "$dir/signpad.exe" "$drive_c/Holder/holder.exe" && hold 'C:\Holder\holder.exe'; }
+stop_programs() { wineserver -k; wineserver -w; wineserver -p; }
+# A folder nobody may write to: immutable for root, without write
+# permission for anyone else.
+read_only() { # the folder and every folder in it
+    mkdir -p "$dir" && read_only_folders+=("$dir")
+    if [ "$(id -u)" = 0 ]; then find "$dir" -type d -exec chattr +i {} +; else find "$dir" -type d -exec chmod a-w {} +; fi
+}
+writable() { if [ "$(id -u)" = 0 ]; then find "$dir" -type d -exec chattr -i {} +; else find "$dir" -type d -exec chmod u+w {} +; fi; }
+# A disk that fills up while the installer writes: no file of it may grow
+# past half the largest file shipped.
+install_on_full_disk() {
+    local largest
+    largest=$(cd "$rows_folder" && find . -type f -printf '%s\n' | sort -n | tail -1)
+    ( trap '' XFSZ; ulimit -f $((largest / 2048)); exec wine "$rows" /S "/D=$win" ) >/dev/null 2>&1
+}
+damage() { # KIND: the list as Notepad, a power cut or a hand left it
+    local list=$dir/SignPadTest.files size
+    size=$(stat -c %s "$list")
+    case $1 in
+    bom) { printf '\xef\xbb\xbf'; cat "$list"; } > "$work/list" && mv "$work/list" "$list" ;;
+    header) sed -i 1d "$list" ;;
+    cut) truncate -s $((size * 2 / 3)) "$list" ;;
+    end) sed -i '$d' "$list" ;;
+    after) printf '00000000 1\tmore.dll\r\n' >> "$list" ;;
+    empty) : > "$list" ;;
+    esac
+}
+foreign() { # NAME: another program's file under it
+    mkdir -p "$(dirname "$dir/$1")" && printf 'another program' > "$dir/$1" && printf '[till]\nport=3\n' > "$dir/settings.ini"
+}
+remove_foreign() { rm -rf "${dir:?}/$1" "$dir/settings.ini"; }
+# After the install, another program puts its file over one of ours and a
+# settings file beside them, and the vendor's zelkpos.dll replaces the
+# stand-in.
+others_after() {
+    install_at || return 1
+    printf 'another program' > "$dir/${shipped_names[0]}"
+    printf '[till]\nport=3\n' > "$dir/settings.ini"
+    printf 'MZ vendor dll' > "$dir/zelkpos.dll"
+}
+# The list tampered with to name files outside the folder, with their
+# fingerprints, before its end line.
+outside_listed() {
+    install_at || return 1
+    printf 'not ours' > "$drive_c/outside.txt"
+    sed -i '$d' "$dir/SignPadTest.files"
+    printf '%s\t..\\..\\outside.txt\r\n%s\tC:\\outside.txt\r\nend of list\r\n' \
+        "$(fingerprint "$drive_c/outside.txt")" "$(fingerprint "$drive_c/outside.txt")" >> "$dir/SignPadTest.files"
+}
+# The uninstaller run in place cannot remove itself: it alone stays, listed,
+# with the Apps entry.
+only_uninstaller_kept() {
+    [ "$(cd "$dir" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = "./SignPadTest.files ./uninstall.exe " ] &&
+        [ "$(tr -d '\r' < "$dir/SignPadTest.files" | sed 1d | cut -f2 | tr '\n' ' ')" = "uninstall.exe end of list " ] &&
+        [ "$(entry)" = "$win" ]
+}
+vendor() { mkdir -p "$dir" && printf 'MZ vendor dll' > "$dir/zelkpos.dll"; }
+vendor_kept() { [ "$(cat "$dir/zelkpos.dll")" = "MZ vendor dll" ]; }
+
+# Every row: NAME | PREPARE | RUN | STATUS | AFTERWARDS | LIFT (what ends the
+# condition). $win is the row's folder, $dir the same under Linux. After
+# every row, once its condition ends, a clean install into the same folder
+# must work and its uninstall leave nothing of ours.
+missing_drive=q
+while [ -e "$WINEPREFIX/dosdevices/$missing_drive:" ]; do missing_drive=$(echo "$missing_drive" | tr 'a-y' 'b-z'); done
+table=$(cat <<EOF
+a clean install|:|install_at|0|installed|:
+an upgrade over an earlier install|earlier|install_at|0|installed && upgraded|:
+an upgrade over an earlier installer's list, without its end line|earlier 1|install_at|0|installed && upgraded|:
+an uninstall|install_at|uninstall "\$win"|0|ours_gone && [ ! -e "\$dir" ]|:
+an uninstall while the program runs|install_at && hold_program|uninstall "\$win"|3|same|stop_programs
+an uninstall while another program has the folder's zelkpos.dll loaded|install_at && hold_dll|uninstall "\$win"|3|same|stop_programs
+an upgrade while the program runs|earlier && hold_program|install_at|3|same|stop_programs
+an upgrade while another program has the folder's zelkpos.dll loaded|earlier && hold_dll|install_at|3|same|stop_programs
+an upgrade in a folder that cannot be written|earlier && read_only|install_at|5|same|writable
+a first install in an empty folder that cannot be written|read_only|install_at|5|same|writable
+an uninstall from a folder that cannot be written|install_at && read_only|uninstall "\$win"|5|same|writable
+an upgrade onto a disk that fills up|earlier|install_on_full_disk|5|same|:
+a plain file where a folder of ours goes|foreign notes|install_at|2|same|remove_foreign notes
+a folder where a file of ours goes|mkdir -p "\$dir/signpad.exe"|install_at|2|same|rmdir "\$dir/signpad.exe"
+another program's uninstall.exe|foreign uninstall.exe|install_at|2|same|remove_foreign uninstall.exe
+another program's SignPadTest.files|foreign SignPadTest.files|install_at|2|same|remove_foreign SignPadTest.files
+$(for f in "${shipped_names[@]}"; do printf "another program's %s|foreign '%s'|install_at|2|same|remove_foreign '%s'\n" "$f" "$f" "$f"; done)
+another program's file and the vendor's DLL over ours|others_after|uninstall "\$win"|0|left settings.ini zelkpos.dll '${shipped_names[0]}'|remove_foreign '${shipped_names[0]}'
+a list tampered with to name files outside the folder|outside_listed|uninstall "\$win"|6|same && [ -f "\$drive_c/outside.txt" ]|:
+the vendor's zelkpos.dll already there|vendor|install_at|0|installed && vendor_kept|:
+an uninstall of the folder's own uninstall.exe in place (_?= without a copy)|install_at|wine "\$win\\\\uninstall.exe" /S "_?=\$win" >/dev/null 2>&1|5|only_uninstaller_kept|:
+an uninstall with a list that Notepad saved with a BOM|install_at && damage bom|uninstall "\$win"|6|same|:
+an uninstall with a list without its header|install_at && damage header|uninstall "\$win"|6|same|:
+an uninstall with a list cut short in a line|install_at && damage cut|uninstall "\$win"|6|same|:
+an uninstall with a list cut short before its end line|install_at && damage end|uninstall "\$win"|6|same|:
+an uninstall with a line after the list's end|install_at && damage after|uninstall "\$win"|6|same|:
+an uninstall with an empty list|install_at && damage empty|uninstall "\$win"|6|same|:
+/D= in quotes|mkdir -p "\$dir"|wine "\$rows" /S "/D=\\"\$win\\"" >/dev/null 2>&1|4|same|:
+/D= with a relative path|:|wine "\$rows" /S "/D=Rows\\\\\$n" >/dev/null 2>&1|4|same|:
+/D= with forward slashes|:|wine "\$rows" /S "/D=C:/Rows/\$n" >/dev/null 2>&1|4|same|:
+/D= through a file|foreign settings.ini|wine "\$rows" /S "/D=\$win\\\\settings.ini\\\\SignPadTest" >/dev/null 2>&1|4|same|remove_foreign settings.ini
+/D= on a missing drive|:|wine "\$rows" /S "/D=$missing_drive:\\\\SignPadTest" >/dev/null 2>&1|4|same|:
+/D= the root of a drive|:|wine "\$rows" /S "/D=C:\\\\" >/dev/null 2>&1|4|same|:
+/D= with a .. part|:|wine "\$rows" /S "/D=C:\\\\Rows\\\\..\\\\Rows\\\\\$n" >/dev/null 2>&1|4|same|:
+/D= with a trailing dot|:|wine "\$rows" /S "/D=\$win." >/dev/null 2>&1|4|same|:
+/D= with a wildcard|:|wine "\$rows" /S "/D=\$win*" >/dev/null 2>&1|4|same|:
+/d= in lower case|:|wine "\$rows" /S "/d=\$win" >/dev/null 2>&1|4|same|:
 EOF
-expect "the refusal was tried for each name the folder has" "$([ $n -ge 4 ]; echo $?)"
-
-# 4. After an install, another program puts its own DLLs over ours and a
-# settings file beside them, the vendor's zelkpos.dll replaces the stand-in,
-# and the list is tampered with to name files outside the folder.
-shared=$drive_c/Shared
-install "$setup" 'C:\Shared' || give_up "the install beside other programs"
-printf 'another libstdc++' > "$shared/libstdc++-6.dll"
-printf 'another Qt' > "$shared/Qt6Core.dll"
-printf '[till]\nport=3\n' > "$shared/settings.ini"
-printf 'MZ vendor dll' > "$shared/zelkpos.dll"
-printf 'not ours' > "$drive_c/outside.txt"
-printf '%s\t..\\outside.txt\n%s\tC:\\outside.txt\n' "$(fingerprint "$drive_c/outside.txt")" "$(fingerprint "$drive_c/outside.txt")" \
-    >> "$shared/SignPadTest.files"
-uninstall "$shared"
-expect "the uninstaller leaves other programs' files, settings and the vendor's DLL, and the folder" \
-    "$([ "$(cd "$shared" && find . -type f | sort | tr '\n' ' ')" = "./Qt6Core.dll ./libstdc++-6.dll ./settings.ini ./zelkpos.dll " ] &&
-       [ "$(cat "$shared/libstdc++-6.dll")" = "another libstdc++" ] && [ "$(cat "$shared/zelkpos.dll")" = "MZ vendor dll" ]; echo $?)"
-expect "... and nothing outside the folder that a tampered list names" "$([ -f "$drive_c/outside.txt" ]; echo $?)"
-
-# 5. The vendor's zelkpos.dll is already in the folder.
-vendor=$drive_c/Vendor
-mkdir -p "$vendor"
-printf 'MZ vendor dll' > "$vendor/zelkpos.dll"
-cp "$vendor/zelkpos.dll" "$work/vendor.dll"
-install "$setup" 'C:\Vendor'
-expect "the install keeps the vendor's zelkpos.dll" "$([ $? = 0 ] && cmp -s "$vendor/zelkpos.dll" "$work/vendor.dll"; echo $?)"
-expect "... and installs the program beside it" "$([ -f "$vendor/SignPadTest.exe" ]; echo $?)"
-install "$setup" 'C:\Vendor'
-expect "... an upgrade keeps it too" "$([ $? = 0 ] && cmp -s "$vendor/zelkpos.dll" "$work/vendor.dll"; echo $?)"
-uninstall "$vendor"
-expect "the uninstaller leaves the vendor's zelkpos.dll alone" \
-    "$([ "$(cd "$vendor" && find . -type f)" = "./zelkpos.dll" ] && cmp -s "$vendor/zelkpos.dll" "$work/vendor.dll"; echo $?)"
+)
+n=0
+while IFS='|' read -r name prepare run status afterwards lift; do
+    n=$((n + 1))
+    win="C:\\Rows\\$n" dir=$drive_c/Rows/$n
+    eval "$prepare" </dev/null || { expect "$name: the condition is set up" 1; continue; }
+    before=$(state "$dir")
+    eval "$run" </dev/null
+    rc=$?
+    expect "$name: status $status (was $rc)" "$([ "$rc" = "$status" ]; echo $?)"
+    expect "$name: afterwards the folder, its list and the Apps entry hold" "$(eval "$afterwards"; echo $?)"
+    expect "$name: nothing goes into the default folder" "$([ ! -e "$drive_c/SignPadTest" ]; echo $?)"
+    eval "$lift" </dev/null
+    install_at </dev/null
+    rc=$?
+    expect "$name: then a clean install into the same folder works" "$([ $rc = 0 ] && installed; echo $?)"
+    uninstall "$win" </dev/null
+    rc=$?
+    expect "$name: ... and its uninstall leaves nothing of ours" "$([ $rc = 0 ] && ours_gone; echo $?)"
+done <<<"$table"
+expect "nothing outside the folder that a tampered list names went, by the uninstaller or an install over it" \
+    "$([ -f "$drive_c/outside.txt" ]; echo $?)"
+expect "the table ran every row" "$([ $n = "$(wc -l <<<"$table")" ]; echo $?)"
 report
