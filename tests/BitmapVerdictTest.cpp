@@ -428,7 +428,8 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
     }
 
 #ifndef _WIN32
-    // The console program, whose library leaves the bitmap as it is.
+    // The console program, whose library leaves the bitmap as it is: the
+    // verdict and size it reports are the check's.
     const std::string command = "cd '" + dir_.string() + "' && LD_LIBRARY_PATH='" SIGNPAD_FAKE_LIBRARY_DIR "' '" SIGNPAD_CONSOLE
                                 "' sign --json 1004 2>/dev/null";
     FILE *out = ::popen(command.c_str(), "r");
@@ -440,9 +441,13 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     ASSERT_TRUE(json.is_object()) << text;
     const nlohmann::json &bitmap = json.at("bitmap");
-    EXPECT_EQ(json.at("ok").get<bool>() && status == 0, verdict.Accepted()) << text;
+    // The picture was there before the request, so the console never
+    // takes it for this signature's; its verdict is reported all the same.
+    EXPECT_FALSE(json.at("ok").get<bool>()) << text;
+    EXPECT_NE(status, 0);
     EXPECT_EQ(bitmap.at("fault").is_null() ? "" : bitmap.at("fault").get<std::string>(), row.fault);
     if (verdict.Accepted()) {
+        EXPECT_EQ(bitmap.at("fresh"), false) << text;
         EXPECT_EQ(bitmap.at("width"), verdict.width);
         EXPECT_EQ(bitmap.at("height"), verdict.height);
     } else {
