@@ -9,6 +9,7 @@
 #include "LoaderTrial.h"
 #include "MessageBox.h"
 #include "PosLibrary.h"
+#include "PortProbe.h"
 #include "PosRecords.h"
 #include "SerialPorts.h"
 #include "USignPad.h"
@@ -216,20 +217,30 @@ void CheckSignDir(Diagnosis &d) {
     d.add(kSignDir, Verdict::Pass, "서명 디렉터리를 만들고 쓸 수 있습니다: " + dir);
 }
 
-void CheckPorts(Diagnosis &d, const std::string &port) {
+// Stage 6: the machine's ports with their devices, and the chosen one,
+// opened and closed again unless the till wants it left alone. Information
+// only: the library opens the port itself.
+void CheckPorts(Diagnosis &d, const std::string &port, bool open) {
     d.ports = SerialPorts();
-    std::string list;
-    for (const std::string &name : d.ports) list += (list.empty() ? "" : ", ") + name;
-    d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: " + (list.empty() ? std::string("없음") : list));
+    if (d.ports.empty()) d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: 없음");
+    for (const SerialPort &serial : d.ports)
+        d.add(kPorts, Verdict::Info,
+              "직렬 포트 " + serial.name + ": " + (serial.device.empty() ? std::string("장치 이름 없음") : serial.device));
     const std::vector<std::string> names = PortNames(port);
     const bool listed = std::any_of(names.begin(), names.end(), [&d](const std::string &name) {
-        return std::find(d.ports.begin(), d.ports.end(), name) != d.ports.end();
+        return std::any_of(d.ports.begin(), d.ports.end(), [&name](const SerialPort &p) { return p.name == name; });
     });
     std::string aliases;
     for (const std::string &name : names) aliases += (aliases.empty() ? "" : ", ") + name;
-    d.add(kPorts, Verdict::Info,
-          "선택한 포트 \"" + port + "\" (" + aliases + "): " + (listed ? "목록에 있음" : "목록에 없음") +
-              " (포트는 열어 보지 않습니다)");
+    const std::string head = "선택한 포트 \"" + port + "\" (" + aliases + "): ";
+    if (!open) {
+        d.add(kPorts, Verdict::Info, head + (listed ? "목록에 있음" : "목록에 없음") + " (포트는 열어 보지 않습니다)");
+        return;
+    }
+    const PortProbe probe = ProbePort(port, d.ports);
+    d.portState = PortStateName(probe.state);
+    for (const std::string &note : probe.notes) d.add(kPorts, Verdict::Info, head + note);
+    d.add(kPorts, Verdict::Info, head + probe.device + " " + PortProbeText(probe, d.ports));
 }
 
 void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::string &port) {
@@ -255,6 +266,11 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     }
     if (result) text += " (결과 " + std::to_string(*result) + ")";
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
+    // What stage 6 found is the likeliest cause of a failed initialisation.
+    if (!ok && d.portState == PortStateName(PortProbe::State::InUse))
+        d.add(kInit, Verdict::Info, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다");
+    else if (!ok && d.portState == PortStateName(PortProbe::State::Absent))
+        d.add(kInit, Verdict::Info, "6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다");
 }
 
 // Stage 2: the file where stage 1 found the search to end, loaded apart
@@ -320,8 +336,9 @@ ExportedNames CheckEntryPoints(Diagnosis &d, const LoadTrial &trial, const std::
 
 } // namespace
 
-Diagnosis Diagnose(const Options &options) {
+Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> onCheck) {
     Diagnosis d;
+    d.onCheck = std::move(onCheck);
     d.port = options.port;
     CheckCandidates(d);
     const std::vector<std::string> names = NamesToFind();
@@ -331,7 +348,7 @@ Diagnosis Diagnose(const Options &options) {
     CheckCodepage(d);
     CheckAnsiCodePage(d);
     CheckSignDir(d);
-    CheckPorts(d, options.port);
+    CheckPorts(d, options.port, options.openPort);
 
     if (!options.init) {
         d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
@@ -349,6 +366,7 @@ Diagnosis Diagnose(const Options &options) {
         d.add(kInit, Verdict::Fail, "불러올 수 없습니다: " + error);
         return d;
     }
+    d.add(kInit, Verdict::Info, "2단계에서 따로 불러 본 " + trial.file + "을(를) 이제 진단 프로그램 안에서 불러 초기화합니다");
     const auto address = [&library](const std::string &name) {
         return name.empty() ? nullptr : library.symbol(name.c_str());
     };
