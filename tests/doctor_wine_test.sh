@@ -3,7 +3,10 @@
 # stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
 # programs could not start; the doctor names the file and its architecture),
 # and with a zelkpos.dll that needs a DLL which is nowhere; the system's
-# ANSI code page other than 949 (wine takes it from the locale). With RUN32
+# ANSI code page other than 949 (wine takes it from the locale); stage 6
+# with a pseudo-terminal mapped as COM3 (free), a device wine may not open
+# for writing mapped as COM4 (refused: in use), COM9 absent, and friendly
+# names from the Ports class entries the test writes. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
 # in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
@@ -18,7 +21,12 @@ needs_missing=$1/needsmissing/zelkpos.dll
 work=$(mktemp -d)
 system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
-trap 'rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll"' EXIT
+dosdevices=$WINEPREFIX/dosdevices
+cleanup() {
+  [ -n "${pty_fd:-}" ] && eval "exec $pty_fd>&-"
+  rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4"
+}
+trap cleanup EXIT
 
 run() { # DIR ARGS...: the doctor in DIR, run from DIR, with code page 949 unless LOCALE says; output without CR
   local dir=$1; shift
@@ -76,12 +84,59 @@ expect "32-bit zelkpos.dll: the loader's own error, naming the file where the sy
   "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":2,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \
   "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*(126)$' <<<"$out" &&
      grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out"; echo $?)"
+
+# Stage 6. A pseudo-terminal, kept open by a shell that script(1) starts
+# on it, stands for the pad's port.
+exec {pty_fd}> >(exec script -q -c 'exec sleep 600' /dev/null >/dev/null)
+script_pid=$!
+for _ in $(seq 100); do
+  sleeper=$(pgrep -P "$script_pid") && pts=$(readlink "/proc/$sleeper/fd/0") && [ -c "$pts" ] && break
+  sleep 0.05
+done
+[ -c "${pts:-}" ] || give_up "script(1) makes a pseudo-terminal"
+ln -sfn "$pts" "$dosdevices/com3"
+# Wine opens a COM port's device for reading and writing; a file of sysfs
+# refuses the writer even to root, as Windows refuses a port another
+# program holds (wine shares its devices' handles freely).
+ln -sfn /sys/class/tty/tty0/dev "$dosdevices/com4"
+ports_key='HKLM\System\CurrentControlSet\Enum\ROOT\PORTS'
+wine reg add "$ports_key\0000" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine reg add "$ports_key\0000" /v FriendlyName /d 'USB-SERIAL CH340 (COM3)' /f >/dev/null
+wine reg add "$ports_key\0000\Device Parameters" /v PortName /d COM3 /f >/dev/null
+wine reg add "$ports_key\0001" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine reg add "$ports_key\0001" /v FriendlyName /d 'Printer Port (LPT1)' /f >/dev/null
+wine reg add "$ports_key\0001\Device Parameters" /v PortName /d LPT1 /f >/dev/null
+wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\Silabser0' /d COM10 /f >/dev/null
+wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\VCP0' /d COM2 /f >/dev/null
+
+out=$(run "$work/64"); rc=$?
+expect "stage 6: the ports in natural order, each with its friendly name or device name; printer ports left out" \
+  "$(grep '^\[6\] 정보  직렬 포트 ' <<<"$out" | grep -v ' COM1: ' | diff - <(printf '%s\n' \
+       '[6] 정보  직렬 포트 COM2: \Device\VCP0' '[6] 정보  직렬 포트 COM3: USB-SERIAL CH340 (COM3)' \
+       '[6] 정보  직렬 포트 COM10: \Device\Silabser0') >/dev/null && ! grep -q LPT1 <<<"$out"; echo $?)"
+expect "COM3 free: opened and closed, nothing sent; information only" \
+  "$([ $rc = 0 ] && grep -qx '\[6\] 정보  선택한 포트 "3" (COM3): \\\\\.\\COM3 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)' <<<"$out"; echo $?)"
+out=$(run "$work/64" 4); rc=$?
+expect "COM4 refused (ERROR_ACCESS_DENIED): in use, with what to do; information only" \
+  "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "4" (COM4): \\\\\.\\COM4 다른 프로그램이 쓰고 있습니다 (.* (5))\. POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오$' <<<"$out"; echo $?)"
+out=$(ZELKPOS_INIT_RESULTS=-1 run "$work/64" --init 4); rc=$?
+expect "--init failing on COM4 in use: stage 7 names the port as the likely cause" \
+  "$([ $rc = 7 ] && grep -qx '\[7\] 정보  6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다' <<<"$out"; echo $?)"
+out=$(run "$work/64" --json 9); rc=$?
+expect "COM9 absent, with the ports there are; the JSON's port objects and state" \
+  "$([ $rc = 0 ] && [[ "$out" == *'"ports":[{"name":"COM1","device":'*'},{"name":"COM2","device":"\\Device\\VCP0"},{"name":"COM3","device":"USB-SERIAL CH340 (COM3)"},{"name":"COM10","device":"\\Device\\Silabser0"}],"portState":"absent"'* ]] &&
+     [[ "$out" == *'COM9 이 컴퓨터에 없습니다 ('*'). 있는 포트: COM1, COM2, COM3, COM10. 패드 어댑터의 이름이 붙은 포트를 고르십시오'* ]]; echo $?)"
+out=$(run "$work/64" --no-port-open 4); rc=$?
+expect "--no-port-open: COM4 not opened" "$([ $rc = 0 ] && grep -qx '\[6\] 정보  선택한 포트 "4" (COM4): 목록에 없음 (포트는 열어 보지 않습니다)' <<<"$out"; echo $?)"
+out=$(run "$work/64" 'C:\windows\win.ini'); rc=$?
+expect "a path is no port name: nothing is opened" \
+  "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 .*은(는) 포트 이름이 아닙니다)' <<<"$out"; echo $?)"
 
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done
