@@ -6,7 +6,10 @@
 # ANSI code page other than 949 (wine takes it from the locale); stage 6
 # with a pseudo-terminal mapped as COM3 (free), a device wine may not open
 # for writing mapped as COM4 (refused: in use), COM9 absent, and friendly
-# names from the Ports class entries the test writes. With RUN32
+# names from the Ports class entries the test writes; zelkpos.dll files whose
+# DllMain crashes, returns FALSE, never returns, ends its process with
+# status 0, or starts a process that would outlive the load: the report is
+# whole every time and nothing is left running. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
 # in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
@@ -23,6 +26,8 @@ system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
 dosdevices=$WINEPREFIX/dosdevices
 cleanup() {
+  # The pseudo-terminal's shell goes with script(1), whose end hangs it up.
+  [ -n "${script_pid:-}" ] && kill "$script_pid" 2>/dev/null
   [ -n "${pty_fd:-}" ] && eval "exec $pty_fd>&-"
   rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4"
 }
@@ -93,7 +98,7 @@ expect "a DLL the library needs is missing: stage 2 names it" \
 
 # Stage 6. A pseudo-terminal, kept open by a shell that script(1) starts
 # on it, stands for the pad's port.
-exec {pty_fd}> >(exec script -q -c 'exec sleep 600' /dev/null >/dev/null)
+exec {pty_fd}> >(exec script -q -c 'exec sleep 600' /dev/null >/dev/null 2>&1)
 script_pid=$!
 for _ in $(seq 100); do
   sleeper=$(pgrep -P "$script_pid") && pts=$(readlink "/proc/$sleeper/fd/0") && [ -c "$pts" ] && break
@@ -137,6 +142,37 @@ expect "--no-port-open: COM4 not opened" "$([ $rc = 0 ] && grep -qx '\[6\] 정�
 out=$(run "$work/64" 'C:\windows\win.ini'); rc=$?
 expect "a path is no port name: nothing is opened" \
   "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 .*은(는) 포트 이름이 아닙니다)' <<<"$out"; echo $?)"
+
+# The trial load's child, and whatever a DllMain starts, end with the doctor.
+# Wine shows a process's Windows command line, which names its folder.
+left_running() { # DIR: the processes whose command line names it
+  ps -eo args | grep -F "$(winepath -w "$1")" | grep -v grep
+}
+for fault in crash false hang exit start; do
+  place_doctor "$win64" "$work/dllmain-$fault"
+  cp "${win64%/bin}/dllmain/$fault/zelkpos.dll" "$work/dllmain-$fault/"
+done
+tick=$work/tick
+export ZELKPOS_FIXTURE_TICK
+ZELKPOS_FIXTURE_TICK=$(winepath -w "$tick")
+check_dllmain() { # FAULT NAME PATTERN: stage 2's line for the DLL in dllmain-FAULT matches PATTERN
+  local out rc
+  out=$(run "$work/dllmain-$1"); rc=$?
+  expect "$2: stage 2 says so, the report is whole, nothing is left running" \
+    "$([ $rc = 2 ] && grep -q "^\[2\] 실패  불러올 수 없습니다: $3" <<<"$out" &&
+       grep -qx '\[3\] 건너뜀  라이브러리를 불러오지 못해 확인하지 못했습니다' <<<"$out" && grep -q '^\[6\] ' <<<"$out" &&
+       [ "$(tail -n 1 <<<"$out")" = '진단: 2단계에서 실패' ] && ! left_running "$work/dllmain-$1"; echo $?)"
+}
+check_dllmain crash "a DllMain that crashes" '.*예외 0xC0000005 접근 위반'
+check_dllmain false "a DllMain that returns FALSE" '.*(1114) - DLL의 초기화 함수(DllMain)가 실패(FALSE)를 돌려주었습니다$'
+check_dllmain hang "a DllMain that never returns, stopped at the limit" '.*\\zelkpos.dll: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다$'
+check_dllmain exit "a DllMain that calls ExitProcess(0): a failed load, never success" \
+  '.*\\zelkpos.dll: 불러오던 프로세스가 불러오기를 마쳤다고 알리지 않고 종료 코드 0(으)로 끝났습니다'
+out=$(run "$work/dllmain-start"); rc=$?
+first=$(cat "$tick" 2>/dev/null); sleep 1; second=$(cat "$tick" 2>/dev/null)
+expect "a DllMain that starts a process: the load succeeds, the entry points are there, and the process ends with the doctor" \
+  "$([ $rc = 0 ] && grep -q '^\[2\] 통과  불러옴: .*\\zelkpos.dll$' <<<"$out" && grep -qx '\[3\] 통과  ZELK_POS_TRANS 있음' <<<"$out" &&
+     [ -n "$first" ] && [ "$first" = "$second" ] && ! left_running "$work/dllmain-start"; echo $?)"
 
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done

@@ -14,6 +14,10 @@
 #include "SerialPorts.h"
 #include "USignPad.h"
 #include "Unsearched.h"
+#ifdef _WIN32
+#include "SystemFolders_win.h"
+#include "WindowsVersion_win.h"
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +26,24 @@ namespace doctor {
 namespace {
 
 enum Stage { kSearch = 1, kLoad, kEntryPoints, kCodepage, kSignDir, kPorts, kInit };
+
+#ifdef _WIN32
+// Stage 1 on Windows: the system the programs run on, and whether it is one
+// they support.
+void CheckWindowsVersion(Diagnosis &d) {
+    const WindowsVersion windows = RunningWindows();
+    const std::string bits = RunsUnderWow64()                      ? "64비트 Windows에서 32비트 프로그램으로 실행 중"
+                             : sizeof(void *) == 8                   ? "64비트 프로그램"
+                                                                     : "32비트 Windows";
+    if (!windows.known) {
+        d.add(kSearch, Verdict::Info, "Windows 버전을 알 수 없습니다 (" + bits + ")");
+        return;
+    }
+    d.add(kSearch, windows.supported ? Verdict::Info : Verdict::Fail,
+          windows.text + " (" + bits + "): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다" +
+              (windows.supported ? "" : ". 이 Windows에서는 지원하지 않습니다"));
+}
+#endif
 
 // Stage 1: every file of the library's name along the loader's search.
 void CheckCandidates(Diagnosis &d) {
@@ -33,6 +55,9 @@ void CheckCandidates(Diagnosis &d) {
         return;
     }
     d.add(kSearch, Verdict::Info, "프로그램: " + self + " (" + own.architecture + ")");
+#ifdef _WIN32
+    CheckWindowsVersion(d);
+#endif
 
     // The search ends at the first file the loader takes or refuses.
     bool ended = false;
