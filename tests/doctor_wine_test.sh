@@ -9,7 +9,10 @@
 # names from the Ports class entries the test writes; zelkpos.dll files whose
 # DllMain crashes, returns FALSE, never returns, ends its process with
 # status 0, or starts a process that would outlive the load: the report is
-# whole every time and nothing is left running. With RUN32
+# whole every time and nothing is left running; the search order against
+# what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
+# and a folder named zelkpos.dll before a good one on PATH, and PATH naming
+# the program folder again in other case with a trailing backslash. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
 # in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
@@ -25,11 +28,14 @@ work=$(mktemp -d)
 system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
 dosdevices=$WINEPREFIX/dosdevices
+windows=$WINEPREFIX/drive_c/windows
+session='HKLM\System\CurrentControlSet\Control\Session Manager'
 cleanup() {
   # The pseudo-terminal's shell goes with script(1), whose end hangs it up.
   [ -n "${script_pid:-}" ] && kill "$script_pid" 2>/dev/null
   [ -n "${pty_fd:-}" ] && eval "exec $pty_fd>&-"
-  rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4"
+  rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4" "$windows/zelkpos.dll"
+  wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null 2>&1
 }
 trap cleanup EXIT
 
@@ -173,6 +179,53 @@ first=$(cat "$tick" 2>/dev/null); sleep 1; second=$(cat "$tick" 2>/dev/null)
 expect "a DllMain that starts a process: the load succeeds, the entry points are there, and the process ends with the doctor" \
   "$([ $rc = 0 ] && grep -q '^\[2\] 통과  불러옴: .*\\zelkpos.dll$' <<<"$out" && grep -qx '\[3\] 통과  ZELK_POS_TRANS 있음' <<<"$out" &&
      [ -n "$first" ] && [ "$first" = "$second" ] && ! left_running "$work/dllmain-start"; echo $?)"
+
+# The search order. signpad.exe imports zelkpos.dll, and --version names the
+# file it got: the reference for the file the doctor calls used.
+place_doctor "$win64" "$work/order/prog"
+cp "$win64/signpad.exe" "$work/order/prog/"
+mkdir -p "$work/order/cwd" "$work/order/onpath"
+cp "$win64/zelkpos.dll" "$work/order/onpath/"
+order_path="$(winepath -w "$work/order/onpath")"
+# "signpad.exe's file|the doctor's used candidate", run from order/cwd with PATH_EXTRA first on PATH.
+loaded() {
+  local signpad doctor
+  signpad=$(cd "$work/order/cwd" && WINEPATH="${PATH_EXTRA:-$order_path}" wine ../prog/signpad.exe --version 2>/dev/null |
+            tr -d '\r' | sed -n 's/^zelkpos: //p')
+  doctor=$(cd "$work/order/cwd" && WINEPATH="${PATH_EXTRA:-$order_path}" wine ../prog/signpad-doctor.exe --json 2>/dev/null |
+           python3 -c 'import json,sys; print("".join(c["path"] for c in json.load(sys.stdin)["candidates"] if c["used"]))')
+  echo "${signpad:-not started}|${doctor:-none}"
+}
+same_file() { # RESULT WANTED: both load WANTED (a Unix path; "none" for no start)
+  local want=none
+  [ "$2" != none ] && want=$(winepath -w "$2")
+  [ "$(tr '[:upper:]' '[:lower:]' <<<"$1")" = "$(tr '[:upper:]' '[:lower:]' <<<"${want/none/not started}|$want")" ]
+}
+: >"$work/order/prog/zelkpos.dll"
+result=$(loaded)
+expect "an empty zelkpos.dll in the program folder ends the search: signpad.exe does not start, the doctor uses none ($result)" \
+  "$(same_file "$result" none; echo $?)"
+rm "$work/order/prog/zelkpos.dll"; mkdir "$work/order/prog/zelkpos.dll"
+result=$(loaded)
+expect "a folder named zelkpos.dll there ends it too ($result)" "$(same_file "$result" none; echo $?)"
+rmdir "$work/order/prog/zelkpos.dll"
+cp "$win64/zelkpos.dll" "$work/order/cwd/"; cp "$win64/zelkpos.dll" "$windows/"
+result=$(loaded)
+expect "SafeDllSearchMode unset: the Windows folder before the current folder ($result)" \
+  "$(same_file "$result" "$windows/zelkpos.dll"; echo $?)"
+wine reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/dev/null
+result=$(loaded)
+expect "SafeDllSearchMode 0: the current folder before the system folders ($result)" \
+  "$(same_file "$result" "$work/order/cwd/zelkpos.dll"; echo $?)"
+wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null
+rm "$work/order/cwd/zelkpos.dll" "$windows/zelkpos.dll"
+cp "$win64/zelkpos.dll" "$work/order/prog/"
+prog_again=$(winepath -w "$work/order/prog" | tr '[:upper:]' '[:lower:]')\\
+out=$(cd "$work/order/cwd" && WINEPATH="$prog_again" wine ../prog/signpad-doctor.exe | tr -d '\r')
+result=$(PATH_EXTRA=$prog_again loaded)
+expect "PATH naming the program folder again (other case, trailing backslash) is that folder, not a second file hidden by it" \
+  "$(same_file "$result" "$work/order/prog/zelkpos.dll" && ! grep -q '가려 쓰이지 않음' <<<"$out" &&
+     [ "$(grep -ci 'zelkpos.dll: PE x64 DLL' <<<"$out")" = 1 ]; echo $?)"
 
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done

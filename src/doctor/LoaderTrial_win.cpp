@@ -78,9 +78,17 @@ void Drain(HANDLE pipe, std::string &text) {
 
 } // namespace
 
+// The loader maps the first file of the name its search meets: one that is
+// no DLL at all (an empty file, a folder, a text) ends the search with an
+// error, though a good DLL lies further on.
 FileJudgement JudgeLibraryFile(const std::string &, const BinaryFormat &format, const BinaryFormat &own) {
     FileJudgement judgement;
-    if (format.library && format.sameArchitecture(own)) judgement.answer = FileJudgement::Answer::Takes;
+    if (format.library && format.sameArchitecture(own)) {
+        judgement.answer = FileJudgement::Answer::Takes;
+    } else if (format.kind != BinaryFormat::Kind::Pe) {
+        judgement.answer = FileJudgement::Answer::Refuses;
+        judgement.why = "DLL이 아닙니다";
+    }
     return judgement;
 }
 

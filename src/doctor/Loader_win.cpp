@@ -4,6 +4,7 @@
 #include "SystemFolders_win.h"
 #include "WideText.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace doctor {
@@ -86,22 +87,57 @@ const char *LibraryFileName() {
     return "zelkpos.dll";
 }
 
+namespace {
+
+// A folder as Windows compares it: without trailing separators ("C:\\SP\\"
+// is "C:\\SP"), case aside.
+std::wstring WithoutTrailingSeparators(std::wstring dir) {
+    while (dir.size() > 1 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
+    return dir;
+}
+
+bool SameFolder(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// SafeDllSearchMode 0, which some old till images set, puts the current
+// folder before the system folders; absent or any other value, after them.
+bool SafeSearch() {
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return true;
+    const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    RegCloseKey(key);
+    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
+}
+
+} // namespace
+
 std::vector<SearchPlace> LibrarySearchOrder() {
-    // The standard search order with safe DLL search mode, which a program's
-    // load-time imports follow: its own folder, the system folders, the
-    // current folder, then PATH.
-    std::vector<SearchPlace> order;
-    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))), {}, false});
-    const std::wstring windows = WindowsFolder();
-    const std::wstring system = SystemFolder();
-    order.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더",
-                     Narrow(CP_UTF8, AsSearched(system)), {}, false});
-    order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
-    order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows), {}, false});
+    // The standard search order, which a program's load-time imports
+    // follow: its own folder, the system folders, the current folder (with
+    // safe DLL search mode off: right after the program's folder), then PATH.
+    struct Place {
+        std::string place;
+        std::wstring dir;
+    };
+    std::vector<Place> places;
+    places.push_back({"프로그램 폴더", Folder(signpad::ModuleFileName(nullptr))});
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
     std::wstring current(n, L'\0');
     current.resize(n > 0 ? GetCurrentDirectoryW(n, current.data()) : 0);
-    order.push_back({"현재 폴더", Narrow(CP_UTF8, current), {}, false});
+    const bool safe = SafeSearch();
+    if (!safe) places.push_back({"현재 폴더(SafeDllSearchMode 0)", current});
+    const std::wstring windows = WindowsFolder();
+    places.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더", AsSearched(SystemFolder())});
+    places.push_back({"16비트 시스템 폴더", windows + L"\\System"});
+    places.push_back({"Windows 폴더", windows});
+    if (safe) places.push_back({"현재 폴더", current});
     const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (size > 0) {
         std::wstring path(size, L'\0');
@@ -109,7 +145,17 @@ std::vector<SearchPlace> LibrarySearchOrder() {
         std::wstringstream in(path);
         std::wstring dir;
         while (std::getline(in, dir, L';'))
-            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, AsSearched(dir)), {}, false});
+            if (!dir.empty()) places.push_back({"PATH", AsSearched(dir)});
+    }
+    // A folder met again (the current folder is often the program's, PATH
+    // may name either) is searched once, where it first comes.
+    std::vector<SearchPlace> order;
+    std::vector<std::wstring> seen;
+    for (const Place &place : places) {
+        const std::wstring dir = WithoutTrailingSeparators(place.dir);
+        if (std::any_of(seen.begin(), seen.end(), [&dir](const std::wstring &s) { return SameFolder(s, dir); })) continue;
+        seen.push_back(dir);
+        order.push_back({place.place, Narrow(CP_UTF8, dir), {}, false});
     }
     return order;
 }
