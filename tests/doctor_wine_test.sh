@@ -12,7 +12,9 @@
 # whole every time and nothing is left running; the search order against
 # what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
 # and a folder named zelkpos.dll before a good one on PATH, and PATH naming
-# the program folder again in other case with a trailing backslash. With RUN32
+# the program folder again in other case with a trailing backslash; a DLL
+# missing two imports down and one of the other architecture; the Windows
+# version, also one too old. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
 # in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
@@ -226,6 +228,36 @@ result=$(PATH_EXTRA=$prog_again loaded)
 expect "PATH naming the program folder again (other case, trailing backslash) is that folder, not a second file hidden by it" \
   "$(same_file "$result" "$work/order/prog/zelkpos.dll" && ! grep -q '가려 쓰이지 않음' <<<"$out" &&
      [ "$(grep -ci 'zelkpos.dll: PE x64 DLL' <<<"$out")" = 1 ]; echo $?)"
+
+# A missing DLL two imports down, and a needed DLL of the other architecture.
+place_doctor "$win64" "$work/deep"
+cp "${win64%/bin}/needsmiddle/zelkpos.dll" "${win64%/bin}/needsmiddle/signpad-middle.dll" "$work/deep/"
+out=$(run "$work/deep"); rc=$?
+expect "a DLL missing behind another: stage 2 names it and the DLL that needs it" \
+  "$([ $rc = 2 ] && grep -q '^\[2\] 실패  .*\\signpad-middle.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out" &&
+     ! grep -q 'zelkpos.dll에 필요한' <<<"$out"; echo $?)"
+if [ -f "${win32%/bin}/needsmiddle/signpad-middle.dll" ]; then
+  cp "${win32%/bin}/needsmiddle/signpad-middle.dll" "$work/deep/"
+  out=$(run "$work/deep"); rc=$?
+  expect "a needed DLL of the other architecture: named, with the DLL that needs it" \
+    "$([ $rc = 2 ] && grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-middle.dll을(를) 쓸 수 없습니다: .*\\signpad-middle.dll이(가) 다른 아키텍처입니다 (PE x86 DLL, 프로그램은 PE x64)$' <<<"$out"; echo $?)"
+else
+  expect "the 32-bit tree has signpad-middle.dll, for the other architecture's case" 1
+fi
+
+# The Windows version as the kernel states it, and the versions supported.
+out=$(run "$work/64"); rc=$?
+expect "stage 1 states the Windows version, the program's bits, and Windows 7 SP1 and later" \
+  "$([ $rc = 0 ] && grep -qx '\[1\] 정보  Windows [0-9]*\.[0-9]* 빌드 [0-9]*.* (64비트 프로그램): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다' <<<"$out"; echo $?)"
+# winecfg names the version the prefix had, to go back to.
+case "$(sed -n 's/^\[1\] 정보  Windows \([0-9.]*\) 빌드.*/\1/p' <<<"$out")" in
+  6.1) before=win7 ;; 6.2) before=win8 ;; 6.3) before=win81 ;; *) before=win10 ;;
+esac
+wine winecfg -v winxp64 >/dev/null 2>&1
+out=$(run "$work/64"); rc=$?
+wine winecfg -v "$before" >/dev/null 2>&1
+expect "Windows XP (wine told to be it): stage 1 fails, an unsupported version" \
+  "$([ $rc = 1 ] && grep -q '^\[1\] 실패  Windows 5\.2 빌드 .*: 이 프로그램들은 Windows 7 SP1 이상을 지원합니다\. 이 Windows에서는 지원하지 않습니다$' <<<"$out"; echo $?)"
 
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done

@@ -340,8 +340,7 @@ LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
     } else {
         d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
         if (known && settled->used)
-            for (const std::string &dll : MissingDependencies(settled->path))
-                d.add(kLoad, Verdict::Fail, settled->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
+            for (const std::string &line : MissingDependencies(settled->path)) d.add(kLoad, Verdict::Fail, line);
     }
     return trial;
 }
