@@ -116,9 +116,11 @@ std::string UserName() {
 
 bool InSession(gid_t gid) {
     if (getegid() == gid) return true;
-    gid_t groups[NGROUPS_MAX];
-    const int n = getgroups(NGROUPS_MAX, groups);
-    return std::find(groups, groups + std::max(n, 0), gid) != groups + std::max(n, 0);
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int n = getgroups(count, groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
 }
 
 bool InGroupDatabase(gid_t gid) {
@@ -126,7 +128,10 @@ bool InGroupDatabase(gid_t gid) {
     if (user == nullptr) return false;
     int n = 256;
     std::vector<gid_t> groups(static_cast<std::size_t>(n));
-    if (getgrouplist(user->pw_name, user->pw_gid, groups.data(), &n) < 0) return false;
+    if (getgrouplist(user->pw_name, user->pw_gid, groups.data(), &n) < 0) {
+        groups.resize(static_cast<std::size_t>(n)); // n is now how many there are
+        if (getgrouplist(user->pw_name, user->pw_gid, groups.data(), &n) < 0) return false;
+    }
     return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
 }
 
