@@ -43,7 +43,8 @@ trap cleanup EXIT
 
 run() { # DIR ARGS...: the doctor in DIR, run from DIR, with code page 949 unless LOCALE says; output without CR
   local dir=$1; shift
-  (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  # A doctor that hangs fails its check (status 124) instead of stopping the test.
+  (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} timeout 120 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
 # The doctor as its installed folder has it: with the MinGW runtime DLLs it
