@@ -46,7 +46,7 @@ expect "the stand-in: loaded and known" \
 expect "the probe left nothing behind" "$([ -z "$(ls -A "$work")" ]; echo $?)"
 out=$("$doctor" --json); rc=$?
 expect "--json: one object" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
 
 # Another library in the stand-in's place: found first, and --init sends it
 # exactly the initialisation record.
@@ -60,7 +60,7 @@ expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
 # ... and one that prints on standard output: the report stays whole.
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$doctor" --init --json 10 2>"$work/err"); rc=$?
 expect "a library that prints: the --json report alone on standard output" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":0,'*'}' ]] &&
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":0,'*'}' ]] &&
      grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
 mapfile -t calls <"$work/calls"
 masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
@@ -220,7 +220,7 @@ for cut in 1000 20000 $((size / 2)); do
     "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
   out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
   expect "cut at $cut bytes: --json, one object" \
-    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
 done
 # Cut inside its program headers: the loader stops there with an error.
 head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
@@ -304,7 +304,7 @@ expect "a library that prints under stty tostop: loaded at once, its lines shown
 out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
 sleep 0.5
 expect "a library that leaves a process running: loaded, the report whole (no entry points: stage 3), the process gone" \
-  "$([ $rc = 3 ] && [[ "$out" == *'"status":3,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":1,"status":'*'}' ]] &&
+  "$([ $rc = 3 ] && [[ "$out" == *'"status":3,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":'*'}' ]] &&
      [ -s "$work/fork.pid" ] && gone "$(cat "$work/fork.pid")"; echo $?)"
 [ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
 rm -f "$work/fork.pid"
@@ -330,7 +330,7 @@ expect "a refused initialisation: stage 7 with the window's text" "$([ $rc = 7 ]
 
 # Ports are information: the status does not depend on them.
 run "$doctor" 7
-expect "the chosen port is reported, never failed" "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "7" (7, ttyS6): 목록에 ' <<<"$out"; echo $?)"
+expect "the chosen port is reported, never failed" "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "7" (7, ttyS6): /dev/ttyS6 ' <<<"$out"; echo $?)"
 
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init -- -5 >/dev/null
 expect "'--init -- -5' sends the port -5" "$(grep -q ' 30 33 1C 2D 35 30 35 37 36 ' "$work/calls"; echo $?)"

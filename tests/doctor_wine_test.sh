@@ -3,7 +3,18 @@
 # stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
 # programs could not start; the doctor names the file and its architecture),
 # and with a zelkpos.dll that needs a DLL which is nowhere; the system's
-# ANSI code page other than 949 (wine takes it from the locale). With RUN32
+# ANSI code page other than 949 (wine takes it from the locale); stage 6
+# with a pseudo-terminal mapped as COM3 (free), a device wine may not open
+# for writing mapped as COM4 (refused: in use), COM9 absent, and friendly
+# names from the Ports class entries the test writes; zelkpos.dll files whose
+# DllMain crashes, returns FALSE, never returns, ends its process with
+# status 0, or starts a process that would outlive the load: the report is
+# whole every time and nothing is left running; the search order against
+# what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
+# and a folder named zelkpos.dll before a good one on PATH, and PATH naming
+# the program folder again in other case with a trailing backslash; a DLL
+# missing two imports down and one of the other architecture; the Windows
+# version, also one too old. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
 # in the 64-bit System32 where 32-bit programs never look, then in SysWOW64.
@@ -18,11 +29,22 @@ needs_missing=$1/needsmissing/zelkpos.dll
 work=$(mktemp -d)
 system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
-trap 'rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll"' EXIT
+dosdevices=$WINEPREFIX/dosdevices
+windows=$WINEPREFIX/drive_c/windows
+session='HKLM\System\CurrentControlSet\Control\Session Manager'
+cleanup() {
+  # The pseudo-terminal's shell goes with script(1), whose end hangs it up.
+  [ -n "${script_pid:-}" ] && kill "$script_pid" 2>/dev/null
+  [ -n "${pty_fd:-}" ] && eval "exec $pty_fd>&-"
+  rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4" "$windows/zelkpos.dll"
+  wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null 2>&1
+}
+trap cleanup EXIT
 
 run() { # DIR ARGS...: the doctor in DIR, run from DIR, with code page 949 unless LOCALE says; output without CR
   local dir=$1; shift
-  (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  # A doctor that hangs fails its check (status 124) instead of stopping the test.
+  (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} timeout 120 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
 # The doctor as its installed folder has it: with the MinGW runtime DLLs it
@@ -76,12 +98,167 @@ expect "32-bit zelkpos.dll: the loader's own error, naming the file where the sy
   "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":1,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":2,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \
   "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*(126)$' <<<"$out" &&
      grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out"; echo $?)"
+
+# Stage 6. A pseudo-terminal, kept open by a shell that script(1) starts
+# on it, stands for the pad's port.
+exec {pty_fd}> >(exec script -q -c 'exec sleep 600' /dev/null >/dev/null 2>&1)
+script_pid=$!
+for _ in $(seq 100); do
+  sleeper=$(pgrep -P "$script_pid") && pts=$(readlink "/proc/$sleeper/fd/0") && [ -c "$pts" ] && break
+  sleep 0.05
+done
+[ -c "${pts:-}" ] || give_up "script(1) makes a pseudo-terminal"
+ln -sfn "$pts" "$dosdevices/com3"
+# Wine opens a COM port's device for reading and writing; a file of sysfs
+# refuses the writer even to root, as Windows refuses a port another
+# program holds (wine shares its devices' handles freely).
+ln -sfn /sys/class/tty/tty0/dev "$dosdevices/com4"
+ports_key='HKLM\System\CurrentControlSet\Enum\ROOT\PORTS'
+wine reg add "$ports_key\0000" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine reg add "$ports_key\0000" /v FriendlyName /d 'USB-SERIAL CH340 (COM3)' /f >/dev/null
+wine reg add "$ports_key\0000\Device Parameters" /v PortName /d COM3 /f >/dev/null
+wine reg add "$ports_key\0001" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine reg add "$ports_key\0001" /v FriendlyName /d 'Printer Port (LPT1)' /f >/dev/null
+wine reg add "$ports_key\0001\Device Parameters" /v PortName /d LPT1 /f >/dev/null
+wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\Silabser0' /d COM10 /f >/dev/null
+wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\VCP0' /d COM2 /f >/dev/null
+
+out=$(run "$work/64"); rc=$?
+expect "stage 6: the ports in natural order, each with its friendly name or device name; printer ports left out" \
+  "$(grep '^\[6\] 정보  직렬 포트 ' <<<"$out" | grep -v ' COM1: ' | diff - <(printf '%s\n' \
+       '[6] 정보  직렬 포트 COM2: \Device\VCP0' '[6] 정보  직렬 포트 COM3: USB-SERIAL CH340 (COM3)' \
+       '[6] 정보  직렬 포트 COM10: \Device\Silabser0') >/dev/null && ! grep -q LPT1 <<<"$out"; echo $?)"
+expect "COM3 free: opened and closed, nothing sent; information only" \
+  "$([ $rc = 0 ] && grep -qx '\[6\] 정보  선택한 포트 "3" (COM3): \\\\\.\\COM3 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)' <<<"$out"; echo $?)"
+out=$(run "$work/64" 4); rc=$?
+expect "COM4 refused (ERROR_ACCESS_DENIED): in use, with what to do; information only" \
+  "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 "4" (COM4): \\\\\.\\COM4 다른 프로그램이 쓰고 있습니다 (.* (5))\. POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오$' <<<"$out"; echo $?)"
+out=$(ZELKPOS_INIT_RESULTS=-1 run "$work/64" --init 4); rc=$?
+expect "--init failing on COM4 in use: stage 7 names the port as the likely cause" \
+  "$([ $rc = 7 ] && grep -qx '\[7\] 정보  6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다' <<<"$out"; echo $?)"
+out=$(run "$work/64" --json 9); rc=$?
+expect "COM9 absent, with the ports there are; the JSON's port objects and state" \
+  "$([ $rc = 0 ] && [[ "$out" == *'"ports":[{"name":"COM1","device":'*'},{"name":"COM2","device":"\\Device\\VCP0"},{"name":"COM3","device":"USB-SERIAL CH340 (COM3)"},{"name":"COM10","device":"\\Device\\Silabser0"}],"portState":"absent"'* ]] &&
+     [[ "$out" == *'COM9 이 컴퓨터에 없습니다 ('*'). 있는 포트: COM1, COM2, COM3, COM10. 패드 어댑터의 이름이 붙은 포트를 고르십시오'* ]]; echo $?)"
+out=$(run "$work/64" --no-port-open 4); rc=$?
+expect "--no-port-open: COM4 not opened" "$([ $rc = 0 ] && grep -qx '\[6\] 정보  선택한 포트 "4" (COM4): 목록에 없음 (포트는 열어 보지 않습니다)' <<<"$out"; echo $?)"
+out=$(run "$work/64" 'C:\windows\win.ini'); rc=$?
+expect "a path is no port name: nothing is opened" \
+  "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 .*은(는) 포트 이름이 아닙니다)' <<<"$out"; echo $?)"
+
+# The trial load's child, and whatever a DllMain starts, end with the doctor.
+# Wine shows a process's Windows command line, which names its folder.
+left_running() { # DIR: the processes whose command line names it
+  ps -eo args | grep -F "$(winepath -w "$1")" | grep -v grep
+}
+for fault in crash false hang exit start; do
+  place_doctor "$win64" "$work/dllmain-$fault"
+  cp "${win64%/bin}/dllmain/$fault/zelkpos.dll" "$work/dllmain-$fault/"
+done
+tick=$work/tick
+export ZELKPOS_FIXTURE_TICK
+ZELKPOS_FIXTURE_TICK=$(winepath -w "$tick")
+check_dllmain() { # FAULT NAME PATTERN: stage 2's line for the DLL in dllmain-FAULT matches PATTERN
+  local out rc
+  out=$(run "$work/dllmain-$1"); rc=$?
+  expect "$2: stage 2 says so, the report is whole, nothing is left running" \
+    "$([ $rc = 2 ] && grep -q "^\[2\] 실패  불러올 수 없습니다: $3" <<<"$out" &&
+       grep -qx '\[3\] 건너뜀  라이브러리를 불러오지 못해 확인하지 못했습니다' <<<"$out" && grep -q '^\[6\] ' <<<"$out" &&
+       [ "$(tail -n 1 <<<"$out")" = '진단: 2단계에서 실패' ] && ! left_running "$work/dllmain-$1"; echo $?)"
+}
+check_dllmain crash "a DllMain that crashes" '.*예외 0xC0000005 접근 위반'
+check_dllmain false "a DllMain that returns FALSE" '.*(1114) - DLL의 초기화 함수(DllMain)가 실패(FALSE)를 돌려주었습니다$'
+check_dllmain hang "a DllMain that never returns, stopped at the limit" '.*\\zelkpos.dll: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다$'
+check_dllmain exit "a DllMain that calls ExitProcess(0): a failed load, never success" \
+  '.*\\zelkpos.dll: 불러오던 프로세스가 불러오기를 마쳤다고 알리지 않고 종료 코드 0(으)로 끝났습니다'
+out=$(run "$work/dllmain-start"); rc=$?
+first=$(cat "$tick" 2>/dev/null); sleep 1; second=$(cat "$tick" 2>/dev/null)
+expect "a DllMain that starts a process: the load succeeds, the entry points are there, and the process ends with the doctor" \
+  "$([ $rc = 0 ] && grep -q '^\[2\] 통과  불러옴: .*\\zelkpos.dll$' <<<"$out" && grep -qx '\[3\] 통과  ZELK_POS_TRANS 있음' <<<"$out" &&
+     [ -n "$first" ] && [ "$first" = "$second" ] && ! left_running "$work/dllmain-start"; echo $?)"
+
+# The search order. signpad.exe imports zelkpos.dll, and --version names the
+# file it got: the reference for the file the doctor calls used.
+place_doctor "$win64" "$work/order/prog"
+cp "$win64/signpad.exe" "$work/order/prog/"
+mkdir -p "$work/order/cwd" "$work/order/onpath"
+cp "$win64/zelkpos.dll" "$work/order/onpath/"
+order_path="$(winepath -w "$work/order/onpath")"
+# "signpad.exe's file|the doctor's used candidate", run from order/cwd with PATH_EXTRA first on PATH.
+loaded() {
+  local signpad doctor
+  signpad=$(cd "$work/order/cwd" && WINEPATH="${PATH_EXTRA:-$order_path}" wine ../prog/signpad.exe --version 2>/dev/null |
+            tr -d '\r' | sed -n 's/^zelkpos: //p')
+  doctor=$(cd "$work/order/cwd" && WINEPATH="${PATH_EXTRA:-$order_path}" wine ../prog/signpad-doctor.exe --json 2>/dev/null |
+           python3 -c 'import json,sys; print("".join(c["path"] for c in json.load(sys.stdin)["candidates"] if c["used"]))')
+  echo "${signpad:-not started}|${doctor:-none}"
+}
+same_file() { # RESULT WANTED: both load WANTED (a Unix path; "none" for no start)
+  local want=none
+  [ "$2" != none ] && want=$(winepath -w "$2")
+  [ "$(tr '[:upper:]' '[:lower:]' <<<"$1")" = "$(tr '[:upper:]' '[:lower:]' <<<"${want/none/not started}|$want")" ]
+}
+: >"$work/order/prog/zelkpos.dll"
+result=$(loaded)
+expect "an empty zelkpos.dll in the program folder ends the search: signpad.exe does not start, the doctor uses none ($result)" \
+  "$(same_file "$result" none; echo $?)"
+rm "$work/order/prog/zelkpos.dll"; mkdir "$work/order/prog/zelkpos.dll"
+result=$(loaded)
+expect "a folder named zelkpos.dll there ends it too ($result)" "$(same_file "$result" none; echo $?)"
+rmdir "$work/order/prog/zelkpos.dll"
+cp "$win64/zelkpos.dll" "$work/order/cwd/"; cp "$win64/zelkpos.dll" "$windows/"
+result=$(loaded)
+expect "SafeDllSearchMode unset: the Windows folder before the current folder ($result)" \
+  "$(same_file "$result" "$windows/zelkpos.dll"; echo $?)"
+wine reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/dev/null
+result=$(loaded)
+expect "SafeDllSearchMode 0: the current folder before the system folders ($result)" \
+  "$(same_file "$result" "$work/order/cwd/zelkpos.dll"; echo $?)"
+wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null
+rm "$work/order/cwd/zelkpos.dll" "$windows/zelkpos.dll"
+cp "$win64/zelkpos.dll" "$work/order/prog/"
+prog_again=$(winepath -w "$work/order/prog" | tr '[:upper:]' '[:lower:]')\\
+out=$(cd "$work/order/cwd" && WINEPATH="$prog_again" wine ../prog/signpad-doctor.exe | tr -d '\r')
+result=$(PATH_EXTRA=$prog_again loaded)
+expect "PATH naming the program folder again (other case, trailing backslash) is that folder, not a second file hidden by it" \
+  "$(same_file "$result" "$work/order/prog/zelkpos.dll" && ! grep -q '가려 쓰이지 않음' <<<"$out" &&
+     [ "$(grep -ci 'zelkpos.dll: PE x64 DLL' <<<"$out")" = 1 ]; echo $?)"
+
+# A missing DLL two imports down, and a needed DLL of the other architecture.
+place_doctor "$win64" "$work/deep"
+cp "${win64%/bin}/needsmiddle/zelkpos.dll" "${win64%/bin}/needsmiddle/signpad-middle.dll" "$work/deep/"
+out=$(run "$work/deep"); rc=$?
+expect "a DLL missing behind another: stage 2 names it and the DLL that needs it" \
+  "$([ $rc = 2 ] && grep -q '^\[2\] 실패  .*\\signpad-middle.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out" &&
+     ! grep -q 'zelkpos.dll에 필요한' <<<"$out"; echo $?)"
+if [ -f "${win32%/bin}/needsmiddle/signpad-middle.dll" ]; then
+  cp "${win32%/bin}/needsmiddle/signpad-middle.dll" "$work/deep/"
+  out=$(run "$work/deep"); rc=$?
+  expect "a needed DLL of the other architecture: named, with the DLL that needs it" \
+    "$([ $rc = 2 ] && grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-middle.dll을(를) 쓸 수 없습니다: .*\\signpad-middle.dll이(가) 다른 아키텍처입니다 (PE x86 DLL, 프로그램은 PE x64)$' <<<"$out"; echo $?)"
+else
+  expect "the 32-bit tree has signpad-middle.dll, for the other architecture's case" 1
+fi
+
+# The Windows version as the kernel states it, and the versions supported.
+out=$(run "$work/64"); rc=$?
+expect "stage 1 states the Windows version, the program's bits, and Windows 7 SP1 and later" \
+  "$([ $rc = 0 ] && grep -qx '\[1\] 정보  Windows [0-9]*\.[0-9]* 빌드 [0-9]*.* (64비트 프로그램): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다' <<<"$out"; echo $?)"
+# winecfg names the version the prefix had, to go back to.
+case "$(sed -n 's/^\[1\] 정보  Windows \([0-9.]*\) 빌드.*/\1/p' <<<"$out")" in
+  6.1) before=win7 ;; 6.2) before=win8 ;; 6.3) before=win81 ;; *) before=win10 ;;
+esac
+wine winecfg -v winxp64 >/dev/null 2>&1
+out=$(run "$work/64"); rc=$?
+wine winecfg -v "$before" >/dev/null 2>&1
+expect "Windows XP (wine told to be it): stage 1 fails, an unsupported version" \
+  "$([ $rc = 1 ] && grep -q '^\[1\] 실패  Windows 5\.2 빌드 .*: 이 프로그램들은 Windows 7 SP1 이상을 지원합니다\. 이 Windows에서는 지원하지 않습니다$' <<<"$out"; echo $?)"
 
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done

@@ -2,6 +2,7 @@
 // belongs to, with a verdict.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,17 +29,29 @@ struct Candidate {
     std::string cutShort;  // why the file, though the loader takes it, cannot load
 };
 
+// A serial port of the machine and what is behind it.
+struct SerialPort {
+    std::string name;   // "COM3", "ttyUSB0"
+    std::string device; // the device's own name: a friendly name, a USB product; empty when unknown
+};
+
 struct Diagnosis {
     std::vector<Check> checks;
     std::vector<Candidate> candidates;
     std::optional<std::string> loadedFile;
     std::optional<bool> standIn;
-    std::vector<std::string> ports;
+    std::vector<SerialPort> ports;
     std::string port;
+    std::string portState; // what opening the chosen port found ("free", "inUse" ...); empty when not opened
     std::optional<int> initResult;
+
+    // Told of each check as it is made, so that what was found is out
+    // before anything later can end the doctor.
+    std::function<void(const Check &)> onCheck;
 
     void add(int stage, Verdict verdict, std::string text) {
         checks.push_back({stage, verdict, std::move(text)});
+        if (onCheck) onCheck(checks.back());
     }
 
     // 0 when every check holds, else the number of the first stage that failed.

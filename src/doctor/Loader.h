@@ -29,8 +29,10 @@ struct SearchPlace {
 // beside the programs and is built the same way, so its own search is theirs.
 std::vector<SearchPlace> LibrarySearchOrder();
 
-// The libraries that the library file at `path` imports and the loader
-// cannot find. Windows only: on Linux the loader's own error names them.
+// Each library that the library file at `path` needs, directly or through
+// another, and that the loader cannot find or use, as a line naming it and
+// the library that needs it. Windows only: on Linux the loader's own error
+// names them.
 std::vector<std::string> MissingDependencies(const std::string &path);
 
 // The running program's own file (UTF-8).

@@ -1,9 +1,11 @@
 #include "Loader.h"
 
+#include "BinaryFormat.h"
 #include "PeImports.h"
 #include "SystemFolders_win.h"
 #include "WideText.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace doctor {
@@ -64,21 +66,85 @@ std::wstring AsSearched(const std::wstring &path) {
 
 } // namespace
 
-std::vector<std::string> MissingDependencies(const std::string &path) {
-    std::vector<std::string> missing;
-    const std::vector<unsigned char> data = ReadDll(path);
-    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    for (const std::string &dll : PeImportedDlls(data.data(), data.size())) {
-        // API sets are names the loader maps, not files to find.
-        if (dll.rfind("api-ms-", 0) == 0 || dll.rfind("ext-ms-", 0) == 0) continue;
-        // Found as the loader would find it, without running any of it.
-        const HMODULE module = LoadLibraryExW(signpad::WideFromUtf8(dll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (module == nullptr)
-            missing.push_back(dll);
-        else
-            FreeLibrary(module);
+namespace {
+
+// Where the loader finds a DLL that a DLL imports: the program's search
+// order, not the importing DLL's folder. `found` is empty when it is
+// nowhere; `refusal` says why the file found cannot serve.
+struct Resolved {
+    std::string found;
+    std::string refusal;
+    bool system = false; // in a system folder: the system's own, complete
+};
+
+bool StartsWithFolder(const std::string &path, const std::wstring &folder) {
+    const std::wstring wide = signpad::WideFromUtf8(path);
+    return !folder.empty() && wide.size() > folder.size() && wide[folder.size()] == L'\\' &&
+           CompareStringOrdinal(wide.data(), static_cast<int>(folder.size()), folder.data(),
+                                static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+Resolved Resolve(const std::string &dll, const std::vector<SearchPlace> &order, const BinaryFormat &own) {
+    Resolved resolved;
+    std::string otherArchitecture;
+    for (const SearchPlace &place : order) {
+        const std::string path = place.dir + "\\" + dll;
+        const DWORD attributes = GetFileAttributesW(signpad::WideFromUtf8(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+        BinaryFormat format;
+        std::string why;
+        const bool read = ReadBinaryFormat(path, format, why);
+        if (read && format.library && format.sameArchitecture(own)) {
+            resolved.found = path;
+            resolved.system = StartsWithFolder(path, AsSearched(SystemFolder())) || StartsWithFolder(path, WindowsFolder());
+            return resolved;
+        }
+        if (read && format.kind == BinaryFormat::Kind::Pe) {
+            // The loader passes a DLL of the other architecture by and looks on.
+            if (otherArchitecture.empty())
+                otherArchitecture = path + "이(가) 다른 아키텍처입니다 (" + format.text + ", 프로그램은 " + own.architecture + ")";
+            continue;
+        }
+        resolved.refusal = path + "은(는) DLL이 아닙니다 (" + (read ? format.text : why) + ")";
+        return resolved;
     }
-    SetErrorMode(previous);
+    resolved.refusal = otherArchitecture;
+    return resolved;
+}
+
+} // namespace
+
+std::vector<std::string> MissingDependencies(const std::string &path) {
+    constexpr std::size_t kMaxDlls = 256; // an import graph beyond any pad library's
+    std::vector<std::string> missing;
+    BinaryFormat own;
+    std::string why;
+    if (!ReadBinaryFormat(OwnExecutable(), own, why)) return missing;
+    const std::vector<SearchPlace> order = LibrarySearchOrder();
+    std::vector<std::string> queue{path};
+    std::vector<std::wstring> seen;
+    for (std::size_t next = 0; next < queue.size() && next < kMaxDlls; ++next) {
+        const std::string needer = queue[next];
+        const std::vector<unsigned char> data = ReadDll(needer);
+        // Each DLL's imports in its own table's order, as the loader takes them.
+        for (const std::string &dll : PeImportedDlls(data.data(), data.size())) {
+            // API sets are names the loader maps, not files to find.
+            if (dll.rfind("api-ms-", 0) == 0 || dll.rfind("ext-ms-", 0) == 0) continue;
+            const std::wstring key = signpad::WideFromUtf8(dll);
+            if (std::any_of(seen.begin(), seen.end(), [&key](const std::wstring &s) {
+                    return CompareStringOrdinal(s.c_str(), -1, key.c_str(), -1, TRUE) == CSTR_EQUAL;
+                }))
+                continue;
+            seen.push_back(key);
+            const Resolved resolved = Resolve(dll, order, own);
+            if (resolved.found.empty()) {
+                missing.push_back(needer + "에 필요한 " + dll + "을(를) " +
+                                  (resolved.refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + resolved.refusal));
+            } else if (!resolved.system) {
+                queue.push_back(resolved.found);
+            }
+        }
+    }
     return missing;
 }
 
@@ -86,22 +152,57 @@ const char *LibraryFileName() {
     return "zelkpos.dll";
 }
 
+namespace {
+
+// A folder as Windows compares it: without trailing separators ("C:\\SP\\"
+// is "C:\\SP"), case aside.
+std::wstring WithoutTrailingSeparators(std::wstring dir) {
+    while (dir.size() > 1 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
+    return dir;
+}
+
+bool SameFolder(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// SafeDllSearchMode 0, which some old till images set, puts the current
+// folder before the system folders; absent or any other value, after them.
+bool SafeSearch() {
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return true;
+    const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    RegCloseKey(key);
+    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
+}
+
+} // namespace
+
 std::vector<SearchPlace> LibrarySearchOrder() {
-    // The standard search order with safe DLL search mode, which a program's
-    // load-time imports follow: its own folder, the system folders, the
-    // current folder, then PATH.
-    std::vector<SearchPlace> order;
-    order.push_back({"프로그램 폴더", Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))), {}, false});
-    const std::wstring windows = WindowsFolder();
-    const std::wstring system = SystemFolder();
-    order.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더",
-                     Narrow(CP_UTF8, AsSearched(system)), {}, false});
-    order.push_back({"16비트 시스템 폴더", Narrow(CP_UTF8, windows + L"\\System"), {}, false});
-    order.push_back({"Windows 폴더", Narrow(CP_UTF8, windows), {}, false});
+    // The standard search order, which a program's load-time imports
+    // follow: its own folder, the system folders, the current folder (with
+    // safe DLL search mode off: right after the program's folder), then PATH.
+    struct Place {
+        std::string place;
+        std::wstring dir;
+    };
+    std::vector<Place> places;
+    places.push_back({"프로그램 폴더", Folder(signpad::ModuleFileName(nullptr))});
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
     std::wstring current(n, L'\0');
     current.resize(n > 0 ? GetCurrentDirectoryW(n, current.data()) : 0);
-    order.push_back({"현재 폴더", Narrow(CP_UTF8, current), {}, false});
+    const bool safe = SafeSearch();
+    if (!safe) places.push_back({"현재 폴더(SafeDllSearchMode 0)", current});
+    const std::wstring windows = WindowsFolder();
+    places.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더", AsSearched(SystemFolder())});
+    places.push_back({"16비트 시스템 폴더", windows + L"\\System"});
+    places.push_back({"Windows 폴더", windows});
+    if (safe) places.push_back({"현재 폴더", current});
     const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (size > 0) {
         std::wstring path(size, L'\0');
@@ -109,7 +210,17 @@ std::vector<SearchPlace> LibrarySearchOrder() {
         std::wstringstream in(path);
         std::wstring dir;
         while (std::getline(in, dir, L';'))
-            if (!dir.empty()) order.push_back({"PATH", Narrow(CP_UTF8, AsSearched(dir)), {}, false});
+            if (!dir.empty()) places.push_back({"PATH", AsSearched(dir)});
+    }
+    // A folder met again (the current folder is often the program's, PATH
+    // may name either) is searched once, where it first comes.
+    std::vector<SearchPlace> order;
+    std::vector<std::wstring> seen;
+    for (const Place &place : places) {
+        const std::wstring dir = WithoutTrailingSeparators(place.dir);
+        if (std::any_of(seen.begin(), seen.end(), [&dir](const std::wstring &s) { return SameFolder(s, dir); })) continue;
+        seen.push_back(dir);
+        order.push_back({place.place, Narrow(CP_UTF8, dir), {}, false});
     }
     return order;
 }

@@ -27,14 +27,15 @@ const char *VerdictName(Verdict verdict) {
 
 } // namespace
 
-std::string DiagnosisText(const Diagnosis &d) {
-    std::string text;
-    for (const Check &check : d.checks)
-        text += "[" + std::to_string(check.stage) + "] " + VerdictText(check.verdict) + "  " + check.text + "\n";
-    const int status = d.status();
-    text += status == 0 ? "진단: 모든 확인 통과\n" : "진단: " + std::to_string(status) + "단계에서 실패\n";
-    return text;
+std::string CheckLine(const Check &check) {
+    return "[" + std::to_string(check.stage) + "] " + VerdictText(check.verdict) + "  " + check.text + "\n";
 }
+
+std::string ClosingLine(const Diagnosis &d) {
+    const int status = d.status();
+    return status == 0 ? "진단: 모든 확인 통과\n" : "진단: " + std::to_string(status) + "단계에서 실패\n";
+}
+
 
 namespace {
 
@@ -62,7 +63,10 @@ std::string DiagnosisJson(const Diagnosis &d) {
     json["library"] = d.loadedFile ? Json(*d.loadedFile) : Json(nullptr);
     json["standIn"] = d.standIn ? Json(*d.standIn) : Json(nullptr);
     json["port"] = d.port;
-    json["ports"] = d.ports;
+    Json ports = Json::array();
+    for (const SerialPort &port : d.ports) ports.push_back(Json{{"name", port.name}, {"device", port.device}});
+    json["ports"] = ports;
+    json["portState"] = d.portState.empty() ? Json(nullptr) : Json(d.portState);
     json["initResult"] = d.initResult ? Json(*d.initResult) : Json(nullptr);
     json["message"] = nullptr;
     return Dumped(json);
@@ -78,6 +82,7 @@ std::string UsageErrorJson(int status, const std::string &message) {
     json["standIn"] = nullptr;
     json["port"] = nullptr;
     json["ports"] = Json::array();
+    json["portState"] = nullptr;
     json["initResult"] = nullptr;
     json["message"] = message;
     return Dumped(json);

@@ -7,12 +7,14 @@
 
 namespace doctor {
 
-// "[1] 통과  ..." lines (UTF-8), then the closing verdict.
-std::string DiagnosisText(const Diagnosis &d);
+// The report's lines (UTF-8): one a check, "[1] 통과  ...", written as the
+// checks are made, then the closing verdict.
+std::string CheckLine(const Check &check);
+std::string ClosingLine(const Diagnosis &d);
 
 // The version of the JSON object's layout, its first field: raised when a
 // field changes meaning or goes away, so that scripts can rely on the rest.
-constexpr int kDiagnosisJsonVersion = 1;
+constexpr int kDiagnosisJsonVersion = 2;
 
 // One JSON object (UTF-8) with the status, every check and what was found.
 std::string DiagnosisJson(const Diagnosis &d);

@@ -1,15 +1,20 @@
-// The serial ports this machine has, by the system's own list. No port is
-// ever opened here: the pad library owns it.
+// The serial ports this machine has, by the system's own list, each with
+// the device behind it. Listing opens nothing.
 #pragma once
+
+#include "Diagnosis.h"
 
 #include <string>
 #include <vector>
 
 namespace doctor {
 
-// Linux: the /sys/class/tty entries backed by a device ("ttyS0",
-// "ttyUSB0"); Windows: the values of HARDWARE\DEVICEMAP\SERIALCOMM ("COM3").
-std::vector<std::string> SerialPorts();
+// In natural order (COM2 before COM10). Windows: the ports of
+// HARDWARE\DEVICEMAP\SERIALCOMM, each with its friendly name from the Ports
+// device class ("USB-SERIAL CH340 (COM7)"), else the kernel's device name
+// ("\Device\Silabser0"). Linux: ttyS* with a UART behind them, ttyUSB* and
+// ttyACM*, with the USB product's name where sysfs has one, else the driver's.
+std::vector<SerialPort> SerialPorts();
 
 // The names a port text may stand for here: "3" is COM3, which Linux calls
 // ttyS2; any other text stands for itself.

@@ -9,10 +9,15 @@
 #include "LoaderTrial.h"
 #include "MessageBox.h"
 #include "PosLibrary.h"
+#include "PortProbe.h"
 #include "PosRecords.h"
 #include "SerialPorts.h"
 #include "USignPad.h"
 #include "Unsearched.h"
+#ifdef _WIN32
+#include "SystemFolders_win.h"
+#include "WindowsVersion_win.h"
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -21,6 +26,24 @@ namespace doctor {
 namespace {
 
 enum Stage { kSearch = 1, kLoad, kEntryPoints, kCodepage, kSignDir, kPorts, kInit };
+
+#ifdef _WIN32
+// Stage 1 on Windows: the system the programs run on, and whether it is one
+// they support.
+void CheckWindowsVersion(Diagnosis &d) {
+    const WindowsVersion windows = RunningWindows();
+    const std::string bits = RunsUnderWow64()                      ? "64비트 Windows에서 32비트 프로그램으로 실행 중"
+                             : sizeof(void *) == 8                   ? "64비트 프로그램"
+                                                                     : "32비트 Windows";
+    if (!windows.known) {
+        d.add(kSearch, Verdict::Info, "Windows 버전을 알 수 없습니다 (" + bits + ")");
+        return;
+    }
+    d.add(kSearch, windows.supported ? Verdict::Info : Verdict::Fail,
+          windows.text + " (" + bits + "): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다" +
+              (windows.supported ? "" : ". 이 Windows에서는 지원하지 않습니다"));
+}
+#endif
 
 // Stage 1: every file of the library's name along the loader's search.
 void CheckCandidates(Diagnosis &d) {
@@ -32,6 +55,9 @@ void CheckCandidates(Diagnosis &d) {
         return;
     }
     d.add(kSearch, Verdict::Info, "프로그램: " + self + " (" + own.architecture + ")");
+#ifdef _WIN32
+    CheckWindowsVersion(d);
+#endif
 
     // The search ends at the first file the loader takes or refuses.
     bool ended = false;
@@ -213,28 +239,49 @@ void CheckSignDir(Diagnosis &d) {
     }
     std::string why;
     const bool written = ProbeWrite(dir, why);
+    // The path as the link hands it to the library: in the system's code
+    // page, else by its short name, which only exists while the folder does.
+    std::string libraryDir, unnamed;
+    const bool passed = signpad::ToLibraryPath(dir, libraryDir, unnamed);
     if (made) RemoveEmptyDirectory(dir); // leave the directory as it was found
     if (!written) {
         d.add(kSignDir, Verdict::Fail, "서명 디렉터리에 쓸 수 없습니다: " + dir + ": " + why);
         return;
     }
+    if (!passed) {
+        d.add(kSignDir, Verdict::Fail, "서명 디렉터리의 경로를 라이브러리에 넘길 수 없습니다: " + dir + ": " + unnamed +
+                                           ". 한글과 영문만으로 된 경로에 설치하십시오");
+        return;
+    }
     d.add(kSignDir, Verdict::Pass, "서명 디렉터리를 만들고 쓸 수 있습니다: " + dir);
+    if (libraryDir != dir)
+        d.add(kSignDir, Verdict::Info, "경로에 시스템 코드페이지로 나타낼 수 없는 글자가 있어 라이브러리에는 짧은 이름(8.3)으로 넘깁니다");
 }
 
-void CheckPorts(Diagnosis &d, const std::string &port) {
+// Stage 6: the machine's ports with their devices, and the chosen one,
+// opened and closed again unless the till wants it left alone. Information
+// only: the library opens the port itself.
+void CheckPorts(Diagnosis &d, const std::string &port, bool open) {
     d.ports = SerialPorts();
-    std::string list;
-    for (const std::string &name : d.ports) list += (list.empty() ? "" : ", ") + name;
-    d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: " + (list.empty() ? std::string("없음") : list));
+    if (d.ports.empty()) d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: 없음");
+    for (const SerialPort &serial : d.ports)
+        d.add(kPorts, Verdict::Info,
+              "직렬 포트 " + serial.name + ": " + (serial.device.empty() ? std::string("장치 이름 없음") : serial.device));
     const std::vector<std::string> names = PortNames(port);
     const bool listed = std::any_of(names.begin(), names.end(), [&d](const std::string &name) {
-        return std::find(d.ports.begin(), d.ports.end(), name) != d.ports.end();
+        return std::any_of(d.ports.begin(), d.ports.end(), [&name](const SerialPort &p) { return p.name == name; });
     });
     std::string aliases;
     for (const std::string &name : names) aliases += (aliases.empty() ? "" : ", ") + name;
-    d.add(kPorts, Verdict::Info,
-          "선택한 포트 \"" + port + "\" (" + aliases + "): " + (listed ? "목록에 있음" : "목록에 없음") +
-              " (포트는 열어 보지 않습니다)");
+    const std::string head = "선택한 포트 \"" + port + "\" (" + aliases + "): ";
+    if (!open) {
+        d.add(kPorts, Verdict::Info, head + (listed ? "목록에 있음" : "목록에 없음") + " (포트는 열어 보지 않습니다)");
+        return;
+    }
+    const PortProbe probe = ProbePort(port, d.ports);
+    d.portState = PortStateName(probe.state);
+    for (const std::string &note : probe.notes) d.add(kPorts, Verdict::Info, head + note);
+    d.add(kPorts, Verdict::Info, head + probe.device + " " + PortProbeText(probe, d.ports));
 }
 
 void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::string &port) {
@@ -260,6 +307,11 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     }
     if (result) text += " (결과 " + std::to_string(*result) + ")";
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
+    // What stage 6 found is the likeliest cause of a failed initialisation.
+    if (!ok && d.portState == PortStateName(PortProbe::State::InUse))
+        d.add(kInit, Verdict::Info, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다");
+    else if (!ok && d.portState == PortStateName(PortProbe::State::Absent))
+        d.add(kInit, Verdict::Info, "6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다");
 }
 
 // Stage 2: the file where stage 1 found the search to end, loaded apart
@@ -297,8 +349,7 @@ LoadTrial CheckLoad(Diagnosis &d, const std::vector<std::string> &names) {
     } else {
         d.add(kLoad, Verdict::Fail, "불러올 수 없습니다: " + trial.error);
         if (known && settled->used)
-            for (const std::string &dll : MissingDependencies(settled->path))
-                d.add(kLoad, Verdict::Fail, settled->path + "에 필요한 " + dll + "을(를) 찾을 수 없습니다");
+            for (const std::string &line : MissingDependencies(settled->path)) d.add(kLoad, Verdict::Fail, line);
     }
     return trial;
 }
@@ -329,8 +380,9 @@ ExportedNames CheckEntryPoints(Diagnosis &d, const LoadTrial &trial, const std::
 
 } // namespace
 
-Diagnosis Diagnose(const Options &options) {
+Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> onCheck) {
     Diagnosis d;
+    d.onCheck = std::move(onCheck);
     d.port = options.port;
     CheckCandidates(d);
     const std::vector<std::string> names = NamesToFind();
@@ -340,7 +392,7 @@ Diagnosis Diagnose(const Options &options) {
     CheckCodepage(d);
     CheckAnsiCodePage(d);
     CheckSignDir(d);
-    CheckPorts(d, options.port);
+    CheckPorts(d, options.port, options.openPort);
 
     if (!options.init) {
         d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
@@ -358,6 +410,7 @@ Diagnosis Diagnose(const Options &options) {
         d.add(kInit, Verdict::Fail, "불러올 수 없습니다: " + error);
         return d;
     }
+    d.add(kInit, Verdict::Info, "2단계에서 따로 불러 본 " + trial.file + "을(를) 이제 진단 프로그램 안에서 불러 초기화합니다");
     const auto address = [&library](const std::string &name) {
         return name.empty() ? nullptr : library.symbol(name.c_str());
     };

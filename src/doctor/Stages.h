@@ -3,6 +3,7 @@
 
 #include "Diagnosis.h"
 
+#include <functional>
 #include <string>
 
 namespace doctor {
@@ -10,9 +11,11 @@ namespace doctor {
 struct Options {
     bool init = false;
     std::string port = "3";
+    bool openPort = true; // stage 6 opens and closes the chosen port
 };
 
-// Runs every stage that can run and records what each found.
-Diagnosis Diagnose(const Options &options);
+// Runs every stage that can run and records what each found; `onCheck`
+// hears of each check as it is made.
+Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> onCheck = {});
 
 } // namespace doctor

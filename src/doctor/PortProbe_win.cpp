@@ -1,0 +1,48 @@
+#include "PortProbe.h"
+
+#include "SerialPorts.h"
+#include "WideText.h"
+
+#include <algorithm>
+
+namespace doctor {
+
+PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &ports) {
+    PortProbe probe;
+    const std::string name = PortNames(port).front();
+    probe.device = "\\\\.\\" + name;
+    // Only a device's name: "\\.\" before a path would open a file.
+    const bool listed = std::any_of(ports.begin(), ports.end(), [&name](const SerialPort &p) {
+        return CompareStringOrdinal(signpad::WideFromUtf8(p.name).c_str(), -1, signpad::WideFromUtf8(name).c_str(), -1,
+                                    TRUE) == CSTR_EQUAL;
+    });
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos || (!listed && name.rfind("COM", 0) != 0)) {
+        probe.state = PortProbe::State::Absent;
+        probe.detail = "\"" + port + "\"은(는) 포트 이름이 아닙니다";
+        return probe;
+    }
+    // Exclusive, as a serial port is opened; overlapped, so that nothing
+    // done with the handle could wait. Nothing is done with it.
+    const HANDLE handle = CreateFileW(signpad::WideFromUtf8(probe.device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        probe.detail = signpad::SystemErrorText(error) + " (" + std::to_string(error) + ")";
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            probe.state = PortProbe::State::Absent;
+        else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            probe.state = PortProbe::State::InUse;
+        return probe;
+    }
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (type != FILE_TYPE_CHAR) {
+        probe.state = PortProbe::State::Absent;
+        probe.detail = probe.device + "은(는) 직렬 장치가 아닙니다";
+        return probe;
+    }
+    probe.state = PortProbe::State::Free;
+    return probe;
+}
+
+} // namespace doctor

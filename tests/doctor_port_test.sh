@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# signpad-doctor's stage 6 on Linux, against pseudo-terminals in the place
+# of serial ports: a free port; one held in exclusive mode (TIOCEXCL), by
+# flock, or by a live UUCP lock file; a stale lock file; a port this user
+# may not open; an absent port; --no-port-open; and at stage 7 the port as
+# the likely cause of a failed initialisation.
+# usage: doctor_port_test.sh DOCTOR PORT_HOLDER
+set -u
+doctor=$1
+holder=$2
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
+# Another user, a device's group and /var/lock are root's to arrange.
+if [ "$(id -u)" != 0 ]; then
+  echo "skipped: the port's cases need root (setpriv, chgrp, /var/lock)"
+  exit 77
+fi
+work=$(mktemp -d)
+chmod 755 "$work"
+holders=()
+locks=()
+cleanup() {
+  for fd in "${holders[@]}"; do eval "exec $fd>&-"; done
+  wait
+  rm -rf "$work" "${locks[@]}"
+}
+trap cleanup EXIT
+
+# hold MODE: a pseudo-terminal held as MODE says; sets $pts and $pid.
+hold() {
+  local fd
+  exec {fd}> >(exec "$holder" "$1" >"$work/pts-$1")
+  holders+=("$fd")
+  for _ in $(seq 100); do [ -s "$work/pts-$1" ] && break; sleep 0.05; done
+  pts=$(cat "$work/pts-$1")
+  pid=$(pgrep -n -f "^$holder $1\$")
+  [ -c "$pts" ] && [ -n "$pid" ] || give_up "port_holder $1 makes a pseudo-terminal"
+}
+
+run() { # the doctor in the work folder
+  (cd "$work" && "$@")
+}
+
+# The stage 6 line that names the chosen port.
+chosen() { grep '^\[6\] 정보  선택한 포트 '; }
+
+hold open
+free_pts=$pts; free_pid=$pid
+out=$(run "$doctor" "$free_pts"); rc=$?
+run "$doctor" --no-port-open "$free_pts" >"$work/unopened"; unopened_rc=$?
+expect "a free port: opened and closed, nothing sent; the exit status is what it is without the open" \
+  "$(chosen <<<"$out" | grep -qx "\[6\] 정보  선택한 포트 \"$free_pts\" (${free_pts#/dev/}): $free_pts 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)" &&
+     [ "$rc" = "$unopened_rc" ]; echo $?)"
+expect "--no-port-open: the port is not opened, as the line says" \
+  "$(chosen <"$work/unopened" | grep -q '(포트는 열어 보지 않습니다)$' && ! grep -q '열었다가' "$work/unopened"; echo $?)"
+out=$(run "$doctor" --json "$free_pts")
+expect "--json: formatVersion 2, the port's state, the ports as objects" \
+  "$([[ "$out" == '{"formatVersion":2,'* ]] && [[ "$out" == *'"portState":"free"'* ]] &&
+     { [[ "$out" == *'"ports":[]'* ]] || [[ "$out" == *'"ports":[{"name":"'* ]]; }; echo $?)"
+out=$(run "$doctor" --json --no-port-open "$free_pts")
+expect "--json --no-port-open: portState null" "$([[ "$out" == *'"portState":null'* ]]; echo $?)"
+
+hold excl
+out=$(run "$doctor" "$pts")
+expect "TIOCEXCL held (root opens it all the same): in use, the holder named, what to do" \
+  "$(chosen <<<"$out" | grep -q ": $pts 다른 프로그램이 쓰고 있습니다 (다른 프로그램이 독점(TIOCEXCL)하고 있습니다: 프로세스 $pid (port_holder))\. POS 프로그램처럼 이 포트를 여는 프로그램을 닫고" ; echo $?)"
+chmod 666 "$pts"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$pts")
+expect "TIOCEXCL held, as a user: EBUSY is in use" \
+  "$(chosen <<<"$out" | grep -q ": $pts 다른 프로그램이 쓰고 있습니다 (다른 프로그램이 독점(TIOCEXCL)하고 있습니다"; echo $?)"
+
+hold flock
+out=$(run "$doctor" "$pts")
+expect "flock held by another process: in use" \
+  "$(chosen <<<"$out" | grep -q ": $pts 다른 프로그램이 쓰고 있습니다 (다른 프로그램이 flock으로 잠갔습니다: 프로세스 $pid (port_holder))"; echo $?)"
+out=$(ZELKPOS_INIT_RESULTS=-1 run "$doctor" --init "$pts")
+expect "--init failing on a port in use: stage 7 names the port as the likely cause" \
+  "$(grep -qx '\[7\] 정보  6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다' <<<"$out"; echo $?)"
+
+# UUCP lock files for the free port.
+lock=/var/lock/LCK..${free_pts#/dev/}; lock=${lock//pts\//pts_}
+locks+=("$lock")
+mkdir -p /var/lock
+printf '%10d\n' "$free_pid" >"$lock"
+out=$(run "$doctor" "$free_pts")
+expect "a live lock file: in use, the lock and its process named" \
+  "$(chosen <<<"$out" | grep -q ": $free_pts 다른 프로그램이 쓰고 있습니다 (잠금 파일 $lock: 프로세스 $free_pid (port_holder))"; echo $?)"
+true & dead=$!; wait $dead
+for content in "$(printf '%10d\n' "$dead")" "garbage"; do
+  printf '%s\n' "$content" >"$lock"
+  out=$(run "$doctor" "$free_pts")
+  expect "a stale lock file ($content): named as stale, the port free" \
+    "$(chosen <<<"$out" | grep -q ": 잠금 파일 $lock은(는) 오래된 것입니다 (프로세스 .*): 지워도 됩니다$" &&
+       chosen <<<"$out" | grep -q "$free_pts 열었다가 닫았습니다"; echo $?)"
+done
+rm -f "$lock"
+
+# A device for the dialout group only, and a user outside it.
+chgrp dialout "$free_pts"; chmod 660 "$free_pts"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$free_pts")
+user=$(id -nu 65534)
+expect "no permission: the device's group named, the user not in it, how to add them" \
+  "$(chosen <<<"$out" | grep -qx "\[6\] 정보  선택한 포트 \"$free_pts\" (${free_pts#/dev/}): $free_pts 열 권한이 없습니다 ($free_pts의 그룹은 dialout, 모드 0660: 사용자 $user은(는) 그 그룹에 없습니다\. 관리자가 'sudo usermod -aG dialout $user'로 그룹에 넣은 뒤 다시 로그인하십시오)"; echo $?)"
+
+out=$(run "$doctor" ttyNoSuchPort)
+expect "an absent port: said so, with the ports that exist" \
+  "$(chosen <<<"$out" | grep -q ': /dev/ttyNoSuchPort 이 컴퓨터에 없습니다 (/dev/ttyNoSuchPort: No such file or directory)\. 있는 포트: .*\. 패드 어댑터의 이름이 붙은 포트를 고르십시오'; echo $?)"
+out=$(ZELKPOS_INIT_RESULTS=-1 run "$doctor" --init 99)
+expect "--init failing on an absent port (99 is ttyS98): stage 7 names the port as the likely cause" \
+  "$(chosen <<<"$out" | grep -q '"99" (99, ttyS98): /dev/ttyS98 이 컴퓨터에 없습니다' &&
+     grep -qx '\[7\] 정보  6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다' <<<"$out"; echo $?)"
+out=$(run "$doctor" --init 99)
+expect "... and an initialisation that succeeds blames nothing" \
+  "$(grep -q '^\[7\] 통과' <<<"$out" && ! grep -q '원인일 가능성' <<<"$out"; echo $?)"
+out=$(run "$doctor" /etc/passwd)
+expect "a file that is no device is not opened: absent" \
+  "$(chosen <<<"$out" | grep -q ': /etc/passwd 이 컴퓨터에 없습니다 (/etc/passwd은(는) 장치가 아닙니다)'; echo $?)"
+
+report
