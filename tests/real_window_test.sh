@@ -67,8 +67,12 @@ done
 mapfile -t calls < "$work/calls"
 expect "Return at start sends keys, path and the signature record" \
     "$([ ${#calls[@]} = 4 ] && [ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ] && [[ "${calls[3]}" == "trans 232 31 30 30 34 1C BC AD "*" 20 20 20 20 20 31 30 30 34 BF F8 1C C8 AE "*" C5 B0 5D FF" ]]; echo $?)"
-# This library wrote no bitmap: the error box names the file.
-sleep 0.5
+# This library wrote no bitmap: an error box opens, captioned with the
+# program's name (its text, the file's path and the reason, is checked by
+# ui_tests, in the program's own process).
+box=no
+wait_for_window "^$(basename "$app")\$" BOX_ && box=yes
 import -window root "$artifacts/real_window_no_bitmap.png"
+expect "an error box with the program's name opens over the window" "$([ "$box" = yes ]; echo $?)"
 
 report

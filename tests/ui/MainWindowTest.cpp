@@ -20,11 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <qdrawutil.h>
 
 #include <fstream>
 #include <memory>
@@ -274,26 +272,24 @@ private slots:
         QVERIFY(image->pixmap().isNull());
     }
 
-    // The raised panels draw their own edge: the very pixels of the style's
-    // raised panel, around contents inset as a raised frame's would be.
+    // The raised panels draw their own edge, a raised panel's: the palette's
+    // light colour along the top and left, its dark colour along the bottom
+    // and right (the corners top right and bottom left dark), around
+    // contents inset as a raised frame's would be.
     void raisedPanelsDrawnAsTheStyleDraws() {
         for (const char *name : {"Panel28", "Panel26", "Panel5", "Panel9", "Panel8", "Panel7", "Panel6"}) {
             auto *panel = control<QFrame>(name);
             QVERIFY2(panel != nullptr, name);
             QCOMPARE(panel->contentsRect(), panel->rect().adjusted(1, 1, -1, -1));
             const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QImage expected(panel->size(), QImage::Format_RGB32);
-            expected.fill(Qt::magenta);
-            {
-                QStyleOption option;
-                option.initFrom(panel);
-                QPainter painter(&expected);
-                qDrawShadePanel(&painter, expected.rect(), option.palette, false, 1);
-            }
+            const QRgb light = panel->palette().color(QPalette::Light).rgb();
+            const QRgb dark = panel->palette().color(QPalette::Dark).rgb();
+            QVERIFY(light != dark);
             const int w = panel->width(), h = panel->height();
+            const auto expected = [&](int x, int y) { return (x == w - 1 || y == h - 1) ? dark : light; };
             for (int x = 0; x < w; ++x)
                 for (int y = 0; y < h; y += (x == 0 || x == w - 1) ? 1 : h - 1)
-                    QVERIFY2(shown.pixel(x, y) == expected.pixel(x, y),
+                    QVERIFY2(shown.pixel(x, y) == expected(x, y),
                              qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(x).arg(y)));
         }
     }
@@ -621,6 +617,7 @@ private slots:
                  qPrintable(closer_->boxes[0].text));
         QCOMPARE(control<QPlainTextEdit>("Mem_Log")->toPlainText(), QStringLiteral("NEW\n"));
         QCOMPARE(control<QLabel>("Img_Sign")->pixmap().cacheKey(), picture);
+        QVERIFY2(growth >= 0, "the peak of resident memory could not be measured");
         QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("memory rose by %1 KiB").arg(growth)));
         // The program goes on: the next request works.
         if (QFileInfo(BitmapPath()).isDir()) QDir(BitmapPath()).removeRecursively();
