@@ -2,18 +2,35 @@
 // look (the same Common Controls 6 manifest) showing one line of Korean
 // text in a system control (a static text, in the system's message font,
 // which on a Korean Windows falls back to a Hangul font through font
-// linking), that prints the mark (Mark.h) at its first activation and
-// exits: SignPadTest's start-up call waits for its activation too.
+// linking), that prints the mark (Mark.h) once its first activation is
+// done and exits. SignPadTest's start-up call waits for the same moment:
+// a message posted at the activation, which arrives after the window took
+// the keyboard focus and painted. Taking the focus is part of any window's
+// activation, and it is not free: the input method's context is activated
+// for the focused window, and with it COM on the thread (on wine, imm32
+// loads rpcrt4, combase and ole32 then).
+//
+// With "--at-activation" it stops inside WM_ACTIVATE instead, before the
+// activation has given the focus: the yardstick the bench used at first,
+// printed beside the other for comparison.
 #include "Mark.h"
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace {
+
+// Posted at the activation, as SignPadTest posts its start-up call.
+constexpr UINT kActivated = WM_APP + 1;
+bool gMarkInsideActivation = false;
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_ACTIVATE && LOWORD(w) != WA_INACTIVE) {
-        PrintMarkAndExit();
+        if (gMarkInsideActivation) PrintMarkAndExit();
+        PostMessageW(window, kActivated, 0, 0);
     }
+    if (message == kActivated) PrintMarkAndExit();
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -23,7 +40,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    gMarkInsideActivation = std::strstr(commandLine, "--at-activation") != nullptr;
     WNDCLASSW type {};
     type.lpfnWndProc = Procedure;
     type.hInstance = instance;
@@ -42,6 +60,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     SendMessageW(line, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ShowWindow(window, show);
     SetForegroundWindow(window);
+    UpdateWindow(window); // as SignPadTest paints before its first message
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

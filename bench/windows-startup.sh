@@ -4,13 +4,17 @@
 # Common Controls 6 manifest) showing one line of Korean text in a system
 # control (the floor: any such window pays for the themed controls and a
 # Korean font before its first paint). SignPadTest is measured to its
-# first library call (its start-up initialisation, made on the window's
+# first library call (its start-up initialisation, posted at the window's
 # first activation; the installed zelkpos.dll is replaced by one that
-# stops the program there), the bare window to its first activation. At
-# the mark: the wall-clock time since `wine` was started and the peak
-# working set. Prints the medians over the rounds and SignPadTest's ratios
-# to the bare window, of the medians and the median of the rounds' own.
-# Goal: at most 1.10 of the bare window, for time and for memory.
+# stops the program there), the bare window to a message posted at its
+# first activation, arriving once the activation has given it the focus
+# and it has painted. The bare window is also measured stopped inside its
+# activation, before the focus (the yardstick used at first), for
+# comparison. At the mark: the wall-clock time since `wine` was started
+# and the peak working set. Prints the medians over the rounds and
+# SignPadTest's ratios to the bare window, of the medians and the median
+# of the rounds' own. Goal: at most 1.10 of the bare window, for time and
+# for memory.
 # usage: bench/windows-startup.sh [ROUNDS] (default 21; builds into
 # build-win-x86_64/ first, as scripts/windows.sh does)
 set -euo pipefail
@@ -41,38 +45,46 @@ mkdir -p "$WINEPREFIX/drive_c/Bare"
 x86_64-w64-mingw32-strip -o "$WINEPREFIX/drive_c/Bare/BareWindow.exe" "$tree/bin/bare_window_win32.exe"
 
 # Appends "wall-ms KiB" of one start to the file $1.
-measure() { # file windows-folder program
+measure() { # file windows-folder program [argument]
     local start mark peak cpu
     start=$(date +%s%N)
-    read -r mark peak cpu < <(cd "$WINEPREFIX/drive_c/$2" && timeout 60 wine "C:\\$2\\$3")
+    read -r mark peak cpu < <(cd "$WINEPREFIX/drive_c/$2" && timeout 60 wine "C:\\$2\\$3" ${4:+"$4"})
     awk -v s="$start" -v m="$mark" -v p="$peak" 'BEGIN { printf "%.1f %d\n", (m - s) / 1e6, p }' >>"$1"
 }
 app() { measure "$work/app" SignPadTest SignPadTest.exe; }
 bare() { measure "$work/bare" Bare BareWindow.exe; }
+early() { measure "$work/early" Bare BareWindow.exe --at-activation; }
 
 # One unmeasured start each: wine's first start of a program reads more.
-: >"$work/app"; : >"$work/bare"
-app; bare
-: >"$work/app"; : >"$work/bare"
+: >"$work/app"; : >"$work/bare"; : >"$work/early"
+app; bare; early
+: >"$work/app"; : >"$work/bare"; : >"$work/early"
 for round in $(seq "$rounds"); do
-    # Each program goes first in turn.
-    if [ $((round % 2)) = 0 ]; then app; bare; else bare; app; fi
+    # Each program in every place of a round's order in turn.
+    case $((round % 3)) in
+    0) app; bare; early ;;
+    1) bare; early; app ;;
+    *) early; app; bare ;;
+    esac
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { cut -d' ' -f"$2" "$work/$1"; }
 of() { field "$1" "$2" | median; }
-ratio() { # field: of the medians, and the median of the rounds' own
-    local own
-    own=$(paste -d' ' <(field app "$1") <(field bare "$1") | awk '{ printf "%.4f\n", $1 / $2 }' | median)
-    awk -v a="$(of app "$1")" -v b="$(of bare "$1")" -v r="$own" 'BEGIN { printf "%.3f (rounds %.3f)", a / b, r }'
+ratio() { # field [floor]: of the medians, and the median of the rounds' own
+    local own floor=${2:-bare}
+    own=$(paste -d' ' <(field app "$1") <(field "$floor" "$1") | awk '{ printf "%.4f\n", $1 / $2 }' | median)
+    awk -v a="$(of app "$1")" -v b="$(of "$floor" "$1")" -v r="$own" 'BEGIN { printf "%.3f (rounds %.3f)", a / b, r }'
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 echo "rounds: $rounds, under $(wine --version)"
 printf '%-52s %9s %13s\n' "" "wall ms" "peak MiB"
 printf '%-52s %9s %13s\n' "SignPadTest.exe (Win32), to its first library call" "$(of app 1)" "$(mib "$(of app 2)")"
-printf '%-52s %9s %13s\n' "bare Win32 window with Korean text, to activation" "$(of bare 1)" "$(mib "$(of bare 2)")"
+printf '%-52s %9s %13s\n' "bare Win32 window with Korean text, activated" "$(of bare 1)" "$(mib "$(of bare 2)")"
+printf '%-52s %9s %13s\n' "the same, stopped inside its activation (no focus)" "$(of early 1)" "$(mib "$(of early 2)")"
 printf '%-52s %9s %13s\n' "(before: the Qt 6 window, as measured once)" "739" "139"
 echo "SignPadTest / bare window (goal: at most 1.10 for time and memory):"
 echo "  wall $(ratio 1); memory $(ratio 2)"
+echo "SignPadTest / bare window stopped inside its activation:"
+echo "  wall $(ratio 1 early); memory $(ratio 2 early)"

@@ -86,6 +86,7 @@ private:
     HINSTANCE instance_;
     HWND window_ = nullptr;
     int dpi_ = 96;
+    SIZE arranged_ = {-1, -1}; // the client size the controls were last placed for
     HFONT fonts_[3] = {};
     std::map<ControlId, HWND> controls_;
     std::unique_ptr<ui::MainForm> form_;
@@ -188,6 +189,11 @@ void Form::MakeControls() {
 void Form::Arrange() {
     RECT client;
     GetClientRect(window_, &client);
+    // The places follow from the client size alone. The first show sends a
+    // WM_SIZE of the size the controls were just placed for: moving them all
+    // again to where they are would cost a server round trip each.
+    if (client.right == arranged_.cx && client.bottom == arranged_.cy) return;
+    arranged_ = {client.right, client.bottom};
     const std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
     const auto &specs = ui::FormControls();
     for (std::size_t i = 0; i < specs.size(); ++i) {
