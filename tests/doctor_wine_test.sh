@@ -154,8 +154,14 @@ expect "a path is no port name: nothing is opened" \
 
 # The trial load's child, and whatever a DllMain starts, end with the doctor.
 # Wine shows a process's Windows command line, which names its folder.
-left_running() { # DIR: the processes whose command line names it
-  ps -eo args | grep -F "$(winepath -w "$1")" | grep -v grep
+left_running() { # DIR: the processes whose command line names it, still there after 5 s
+  local dir
+  dir=$(winepath -w "$1")
+  for _ in $(seq 50); do
+    ps -eo args | grep -F "$dir" | grep -v grep >/dev/null || return 1
+    sleep 0.1
+  done
+  ps -eo args | grep -F "$dir" | grep -v grep
 }
 for fault in crash false hang exit start; do
   place_doctor "$win64" "$work/dllmain-$fault"
@@ -178,10 +184,22 @@ check_dllmain hang "a DllMain that never returns, stopped at the limit" '.*\\zel
 check_dllmain exit "a DllMain that calls ExitProcess(0): a failed load, never success" \
   '.*\\zelkpos.dll: 불러오던 프로세스가 불러오기를 마쳤다고 알리지 않고 종료 코드 0(으)로 끝났습니다'
 out=$(run "$work/dllmain-start"); rc=$?
-first=$(cat "$tick" 2>/dev/null); sleep 1; second=$(cat "$tick" 2>/dev/null)
+# The ticking process ends with the doctor: its file stops changing and it
+# is gone from the list of processes. Wine ends a closed job's processes a
+# moment later, and a read may meet the file just emptied for a rewrite, so
+# this is looked at for a few seconds; a process that outlives the doctor
+# ticks on for ever.
+stopped=no
+for _ in 1 2 3 4 5; do
+  first=$(cat "$tick" 2>/dev/null); sleep 1; second=$(cat "$tick" 2>/dev/null)
+  if [ -n "$first" ] && [ "$first" = "$second" ] && ! left_running "$work/dllmain-start" >/dev/null; then
+    stopped=yes
+    break
+  fi
+done
 expect "a DllMain that starts a process: the load succeeds, the entry points are there, and the process ends with the doctor" \
   "$([ $rc = 0 ] && grep -q '^\[2\] 통과  불러옴: .*\\zelkpos.dll$' <<<"$out" && grep -qx '\[3\] 통과  ZELK_POS_TRANS 있음' <<<"$out" &&
-     [ -n "$first" ] && [ "$first" = "$second" ] && ! left_running "$work/dllmain-start"; echo $?)"
+     [ $stopped = yes ]; echo $?)"
 
 # The search order. signpad.exe imports zelkpos.dll, and --version names the
 # file it got: the reference for the file the doctor calls used.
