@@ -32,6 +32,21 @@ const std::vector<Call> &Calls();
 // script a transaction returns 0 and leaves the reply area alone.
 void Script(int32_t result, std::optional<std::string> reply = std::nullopt);
 
+// The COM port text of each initialisation record sent, in order: the
+// record's last field less its fixed tail ("057600", "0", "000000", 0xFF).
+inline std::vector<std::string> InitPorts() {
+    std::vector<std::string> ports;
+    const std::string tail = "057600" "0" "000000" "\xFF";
+    for (const Call &call : Calls()) {
+        if (call.entry != Entry::Trans || call.code != 240) continue;
+        const std::string record = call.request.substr(0, call.request.find('\0'));
+        const std::size_t groupStart = record.rfind('\x1C') + 1;
+        if (record.size() < groupStart + tail.size()) continue;
+        ports.push_back(record.substr(groupStart, record.size() - tail.size() - groupStart));
+    }
+    return ports;
+}
+
 // Runs inside every later transaction, while the caller waits for it (as a
 // pad does while the customer signs); empty to stop.
 void DuringTransaction(std::function<void()> action);

@@ -42,19 +42,6 @@ public:
     ui::Pointer pointer_ = ui::Pointer::Usual;
 };
 
-// The port of each initialisation the library was sent.
-std::vector<std::string> InitPorts() {
-    std::vector<std::string> ports;
-    const std::string tail = "057600" "0" "000000" "\xFF";
-    for (const fake::Call &call : fake::Calls()) {
-        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
-        const std::string record = call.request.substr(0, call.request.find('\0'));
-        const std::size_t groupStart = record.rfind('\x1C') + 1;
-        ports.push_back(record.substr(groupStart, record.size() - tail.size() - groupStart));
-    }
-    return ports;
-}
-
 // A 24-bit bottom-up bitmap, white with a black middle row; width a multiple of 4.
 std::string Bitmap24(int width, int height) {
     auto le = [](std::uint32_t v, int n) {
@@ -87,7 +74,7 @@ TEST_F(MainFormTest, FirstActivationInitialisesOnceOnTheComPortText) {
     ui::MainForm form(view_);
     EXPECT_TRUE(fake::Calls().empty()); // made, not yet activated
     for (int i = 0; i < 3; ++i) form.Activated(); // after a box, after another program
-    EXPECT_EQ(InitPorts(), std::vector<std::string>{"3"});
+    EXPECT_EQ(fake::InitPorts(), std::vector<std::string>{"3"});
     EXPECT_EQ(during, std::vector<ui::Pointer>{ui::Pointer::Wait});
     EXPECT_EQ(view_.events, (std::vector<std::string>{"pointer wait", "pointer usual"}));
 }
@@ -120,7 +107,7 @@ TEST_P(InitButton, InitialisesOnThePortAsItStandsAndSaysSo) {
     view_.comPort = GetParam().typed;
     fake::Script(GetParam().result);
     form.Btn_SignPadInitClick();
-    EXPECT_EQ(InitPorts(), std::vector<std::string>{GetParam().sent});
+    EXPECT_EQ(fake::InitPorts(), std::vector<std::string>{GetParam().sent});
     EXPECT_EQ(view_.events, GetParam().events);
 }
 

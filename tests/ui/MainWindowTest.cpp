@@ -68,13 +68,7 @@ private:
 // The port of each initialisation the library was sent.
 QStringList InitPorts() {
     QStringList ports;
-    const std::string tail = "057600" "0" "000000" "\xFF";
-    for (const fake::Call &call : fake::Calls()) {
-        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
-        const std::string record = call.request.substr(0, call.request.find('\0'));
-        const std::size_t groupStart = record.rfind('\x1C') + 1;
-        ports << QString::fromStdString(record.substr(groupStart, record.size() - tail.size() - groupStart));
-    }
+    for (const std::string &port : fake::InitPorts()) ports << QString::fromStdString(port);
     return ports;
 }
 

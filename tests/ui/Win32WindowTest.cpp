@@ -51,19 +51,6 @@ void Pump() {
     }
 }
 
-// The port of each initialisation the library was sent.
-std::vector<std::string> InitPorts() {
-    std::vector<std::string> ports;
-    const std::string tail = "057600" "0" "000000" "\xFF";
-    for (const fake::Call &call : fake::Calls()) {
-        if (call.entry != fake::Entry::Trans || call.code != 240) continue;
-        const std::string record = call.request.substr(0, call.request.find('\0'));
-        const std::size_t groupStart = record.rfind('\x1C') + 1;
-        ports.push_back(record.substr(groupStart, record.size() - tail.size() - groupStart));
-    }
-    return ports;
-}
-
 // A message box as the system showed it.
 struct Box {
     std::wstring caption;
@@ -301,7 +288,7 @@ TEST_F(Win32WindowTest, EveryControlOfTheDescriptionWithItsClassPlaceAndText) {
 }
 
 TEST_F(Win32WindowTest, StartUpInitialisesOnceEvenAfterBoxesAndOtherWindows) {
-    EXPECT_EQ(InitPorts(), std::vector<std::string>{"3"});
+    EXPECT_EQ(fake::InitPorts(), std::vector<std::string>{"3"});
     EXPECT_TRUE(closer_->boxes.empty());
     HWND other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                  nullptr, nullptr, nullptr);
@@ -313,7 +300,7 @@ TEST_F(Win32WindowTest, StartUpInitialisesOnceEvenAfterBoxesAndOtherWindows) {
     fake::Script(-1);
     Click(ControlId::Btn_SignPadInit);
     Pump();
-    EXPECT_EQ(InitPorts(), (std::vector<std::string>{"3", "3"}));
+    EXPECT_EQ(fake::InitPorts(), (std::vector<std::string>{"3", "3"}));
     ASSERT_EQ(closer_->boxes.size(), 1u);
     EXPECT_EQ(closer_->boxes[0].text, W("초기화 오류!!\n기타오류!"));
 }
@@ -339,7 +326,7 @@ TEST_F(Win32WindowTest, TabCyclesThroughTheOperatorsControlsAndEnterPressesTheFo
     Pump();
     Key(VK_RETURN);
     Key(VK_RETURN, true); // held: once
-    EXPECT_EQ(InitPorts(), (std::vector<std::string>{"3", "3"}));
+    EXPECT_EQ(fake::InitPorts(), (std::vector<std::string>{"3", "3"}));
     ASSERT_EQ(closer_->boxes.size(), 1u);
     EXPECT_EQ(closer_->boxes[0].text, W("초기화 성공"));
 
@@ -348,7 +335,7 @@ TEST_F(Win32WindowTest, TabCyclesThroughTheOperatorsControlsAndEnterPressesTheFo
     SendMessageW(control(ControlId::Mem_Log), EM_SETSEL, 6, 6);
     Key(VK_RETURN);
     EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"DATA\r\n\r\n");
-    EXPECT_EQ(InitPorts().size(), 2u);
+    EXPECT_EQ(fake::InitPorts().size(), 2u);
 }
 
 struct BoxCase {
