@@ -84,6 +84,12 @@ LC_ALL=ko_KR.UTF-8 wineboot -i >/dev/null 2>&1
 for tree in "${trees[@]}"; do
   (cd "$tree" && ctest --output-on-failure)
 done
+# A new server for the doctor's test: the window tests bound wine's desktop
+# to virtual displays that are gone now, and a program that a DLL under test
+# starts would wait on them.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wineserver -p || true
 bash tests/doctor_wine_test.sh "${trees[0]}" "${trees[1]}" "$run_win32"
 # Each installer's size and its folder's, against the goals.
 bash scripts/windows-sizes.sh "${trees[@]}"

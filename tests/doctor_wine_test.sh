@@ -197,6 +197,7 @@ for _ in 1 2 3 4 5; do
     break
   fi
 done
+[ $rc = 0 ] && [ $stopped = yes ] || { echo "--- status $rc, ticks '$first' '$second', the doctor said:"; echo "$out"; left_running "$work/dllmain-start"; }
 expect "a DllMain that starts a process: the load succeeds, the entry points are there, and the process ends with the doctor" \
   "$([ $rc = 0 ] && grep -q '^\[2\] 통과  불러옴: .*\\zelkpos.dll$' <<<"$out" && grep -qx '\[3\] 통과  ZELK_POS_TRANS 있음' <<<"$out" &&
      [ $stopped = yes ]; echo $?)"
