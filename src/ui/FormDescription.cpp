@@ -8,7 +8,7 @@ namespace {
 using K = ControlKind;
 using I = ControlId;
 
-const std::vector<ControlSpec> kControls = {
+const std::vector<ControlEntry> kControls = {
     {I::Panel26, "Panel26", K::Panel, I::FMain, Align::Top, {0, 21, 645, 60}, "", FontRole::Form},
     {I::Btn_SignReq, "Btn_SignReq", K::Button, I::Panel26, Align::None, {522, 32, 119, 23}, "서명요청", FontRole::Form},
     {I::Com_ComPort, "Com_ComPort", K::ComboBox, I::Panel26, Align::None, {86, 5, 34, 21}, "3", FontRole::Form},
@@ -32,12 +32,12 @@ bool Raised(ControlKind kind) {
 
 } // namespace
 
-const std::vector<ControlSpec> &FormControls() {
+const std::vector<ControlEntry> &FormControls() {
     return kControls;
 }
 
-const ControlSpec &FormControl(ControlId id) {
-    return *std::find_if(kControls.begin(), kControls.end(), [id](const ControlSpec &c) { return c.id == id; });
+const ControlEntry &FormControl(ControlId id) {
+    return *std::find_if(kControls.begin(), kControls.end(), [id](const ControlEntry &c) { return c.id == id; });
 }
 
 int Scaled(int pixels, int dpi) {

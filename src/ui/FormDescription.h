@@ -66,7 +66,7 @@ struct Size {
     int height = 0;
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlId id;
     const char *name;
     ControlKind kind;
@@ -96,9 +96,9 @@ inline constexpr int kBevel = 1;
 inline constexpr const char *kComPortItems[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
 
 // Every control, parents before their children, in tab order.
-const std::vector<ControlSpec> &FormControls();
+const std::vector<ControlEntry> &FormControls();
 
-const ControlSpec &FormControl(ControlId id);
+const ControlEntry &FormControl(ControlId id);
 
 // Where each control of FormControls() sits (same index), relative to its
 // parent's client area, for a client area of FMain of that size; positions

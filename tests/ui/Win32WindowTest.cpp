@@ -253,14 +253,14 @@ TEST_F(Win32WindowTest, EveryControlOfTheDescriptionWithItsClassPlaceAndText) {
         {ui::ControlKind::LabelPanel, L"TPanel"}, {ui::ControlKind::Button, L"Button"},
         {ui::ControlKind::ComboBox, L"ComboBox"}, {ui::ControlKind::Edit, L"Edit"},
         {ui::ControlKind::Memo, L"Edit"},      {ui::ControlKind::Image, L"TImage"}};
-    for (const ui::ControlSpec &spec : ui::FormControls()) {
-        SCOPED_TRACE(spec.name);
-        HWND window = control(spec.id);
+    for (const ui::ControlEntry &entry : ui::FormControls()) {
+        SCOPED_TRACE(entry.name);
+        HWND window = control(entry.id);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(ClassOf(window), classes.at(spec.kind));
+        EXPECT_EQ(ClassOf(window), classes.at(entry.kind));
         const RECT r = PlaceOf(window);
-        EXPECT_EQ((ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), spec.place);
-        EXPECT_EQ(Text(window), W(spec.text));
+        EXPECT_EQ((ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), entry.place);
+        EXPECT_EQ(Text(window), W(entry.text));
         EXPECT_TRUE(IsWindowVisible(window));
     }
     EXPECT_EQ(Text(form_), W("ZELK 사인패드 테스트 프로그램"));

@@ -17,8 +17,8 @@ namespace {
 
 std::string NameOf(HWND window) {
     const int id = GetDlgCtrlID(window);
-    for (const ui::ControlSpec &spec : ui::FormControls())
-        if (static_cast<int>(spec.id) == id) return spec.name;
+    for (const ui::ControlEntry &entry : ui::FormControls())
+        if (static_cast<int>(entry.id) == id) return entry.name;
     return "#" + std::to_string(id);
 }
 

@@ -26,20 +26,20 @@ namespace {
 using ui::ControlId;
 using ui::kBevel; // aligned children sit inside it, so their layouts need no margin of their own
 
-const ui::ControlSpec &Spec(ControlId id) {
+const ui::ControlEntry &Entry(ControlId id) {
     return ui::FormControl(id);
 }
 
 QString Text(ControlId id) {
-    return QString::fromUtf8(Spec(id).text);
+    return QString::fromUtf8(Entry(id).text);
 }
 
 QLatin1String Name(ControlId id) {
-    return QLatin1String(Spec(id).name);
+    return QLatin1String(Entry(id).name);
 }
 
 QRect Place(ControlId id) {
-    const ui::Rect r = Spec(id).place;
+    const ui::Rect r = Entry(id).place;
     return {r.left, r.top, r.width, r.height};
 }
 
@@ -268,7 +268,7 @@ void TFMain::setupForm() {
     // The focus cycles through the operator's controls only, in the
     // description's order.
     QWidget *previous = nullptr;
-    for (const ui::ControlSpec &control : ui::FormControls()) {
+    for (const ui::ControlEntry &control : ui::FormControls()) {
         auto *widget = findChild<QWidget *>(QLatin1String(control.name));
         if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) QWidget::setTabOrder(previous, widget);

@@ -136,18 +136,18 @@ void Form::MakeFonts() {
 // Every control of the description, in its order: the z-order, which the
 // dialog manager's Tab follows.
 void Form::MakeControls() {
-    for (const ui::ControlSpec &spec : ui::FormControls()) {
-        HWND parent = spec.parent == ControlId::FMain ? window_ : Control(spec.parent);
-        const int id = static_cast<int>(spec.id);
+    for (const ui::ControlEntry &entry : ui::FormControls()) {
+        HWND parent = entry.parent == ControlId::FMain ? window_ : Control(entry.parent);
+        const int id = static_cast<int>(entry.id);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-        const std::wstring text = Wide(spec.text);
+        const std::wstring text = Wide(entry.text);
         const DWORD child = WS_CHILD | WS_VISIBLE;
         HWND control = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Panel:
         case ControlKind::CaptionPanel:
         case ControlKind::LabelPanel:
-            control = CreatePanel(parent, spec.kind, id, text.c_str(), instance_);
+            control = CreatePanel(parent, entry.kind, id, text.c_str(), instance_);
             break;
         case ControlKind::Button:
             control = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0,
@@ -171,14 +171,14 @@ void Form::MakeControls() {
             control = CreatePictureBox(parent, id, instance_);
             break;
         }
-        controls_[spec.id] = control;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.font)), FALSE);
-        if (spec.kind == ControlKind::ComboBox) {
+        controls_[entry.id] = control;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(entry.font)), FALSE);
+        if (entry.kind == ControlKind::ComboBox) {
             for (const char *item : ui::kComPortItems)
                 SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
             SetWindowTextW(control, text.c_str());
         }
-        if (spec.kind == ControlKind::Memo) {
+        if (entry.kind == ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
             gEditProc = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
@@ -195,11 +195,11 @@ void Form::Arrange() {
     if (client.right == arranged_.cx && client.bottom == arranged_.cy) return;
     arranged_ = {client.right, client.bottom};
     const std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
-    const auto &specs = ui::FormControls();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const ui::Rect &r = places[i];
-        HWND control = Control(specs[i].id);
-        if (specs[i].kind == ControlKind::ComboBox) {
+        HWND control = Control(entries[i].id);
+        if (entries[i].kind == ControlKind::ComboBox) {
             // The closed box takes its height from its edit field; the list drops below it.
             const int listHeight = r.height * 8;
             SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
