@@ -47,3 +47,29 @@ dark_pixels() {
 picture_dark_pixels() { # SCREENSHOT X0 Y0
     dark_pixels "$1" $(($2 + 522)) $(($3 + 107)) 121 138
 }
+
+# wine_for ARCH PROGRAM ARGS...: a Windows program or wine's own tool (reg,
+# cmd, taskkill, winecfg) run as ARCH (x86_64 or i686). Where wine32 is
+# installed, Debian's `wine` is the 32-bit loader, whose reg.exe sees the
+# 32-bit registry view and whose cmd.exe is 32-bit: a 64-bit till's tools
+# go through the 64-bit loader, and `reg` names its view on every call too.
+wine_for() {
+    local arch=$1 loader=wine view=/reg:32; shift
+    if [ "$arch" = x86_64 ]; then
+        view=/reg:64
+        [ -x /usr/lib/wine/wine64 ] && loader=/usr/lib/wine/wine64
+    fi
+    if [ "$1" = reg ]; then
+        "$loader" "$@" "$view"
+    else
+        "$loader" "$@"
+    fi
+}
+
+# pe_arch FILE: x86_64 or i686, from the machine field of a PE file's header.
+pe_arch() {
+    local pe machine
+    pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    machine=$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')
+    case "$machine" in 8664) echo x86_64 ;; 014c) echo i686 ;; *) echo unknown ;; esac
+}

@@ -37,7 +37,7 @@ cleanup() {
   [ -n "${script_pid:-}" ] && kill "$script_pid" 2>/dev/null
   [ -n "${pty_fd:-}" ] && eval "exec $pty_fd>&-"
   rm -rf "$work" "$system32/zelkpos.dll" "$syswow64/zelkpos.dll" "$dosdevices/com3" "$dosdevices/com4" "$windows/zelkpos.dll"
-  wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null 2>&1
+  wine_for x86_64 reg delete "$session" /v SafeDllSearchMode /f >/dev/null 2>&1
 }
 trap cleanup EXIT
 
@@ -120,14 +120,14 @@ ln -sfn "$pts" "$dosdevices/com3"
 # program holds (wine shares its devices' handles freely).
 ln -sfn /sys/class/tty/tty0/dev "$dosdevices/com4"
 ports_key='HKLM\System\CurrentControlSet\Enum\ROOT\PORTS'
-wine reg add "$ports_key\0000" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
-wine reg add "$ports_key\0000" /v FriendlyName /d 'USB-SERIAL CH340 (COM3)' /f >/dev/null
-wine reg add "$ports_key\0000\Device Parameters" /v PortName /d COM3 /f >/dev/null
-wine reg add "$ports_key\0001" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
-wine reg add "$ports_key\0001" /v FriendlyName /d 'Printer Port (LPT1)' /f >/dev/null
-wine reg add "$ports_key\0001\Device Parameters" /v PortName /d LPT1 /f >/dev/null
-wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\Silabser0' /d COM10 /f >/dev/null
-wine reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\VCP0' /d COM2 /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0000" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0000" /v FriendlyName /d 'USB-SERIAL CH340 (COM3)' /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0000\Device Parameters" /v PortName /d COM3 /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0001" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0001" /v FriendlyName /d 'Printer Port (LPT1)' /f >/dev/null
+wine_for x86_64 reg add "$ports_key\0001\Device Parameters" /v PortName /d LPT1 /f >/dev/null
+wine_for x86_64 reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\Silabser0' /d COM10 /f >/dev/null
+wine_for x86_64 reg add 'HKLM\Hardware\DeviceMap\SERIALCOMM' /v '\Device\VCP0' /d COM2 /f >/dev/null
 
 out=$(run "$work/64"); rc=$?
 expect "stage 6: the ports in natural order, each with its friendly name or device name; printer ports left out" \
@@ -235,11 +235,11 @@ cp "$win64/zelkpos.dll" "$work/order/cwd/"; cp "$win64/zelkpos.dll" "$windows/"
 result=$(loaded)
 expect "SafeDllSearchMode unset: the Windows folder before the current folder ($result)" \
   "$(same_file "$result" "$windows/zelkpos.dll"; echo $?)"
-wine reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/dev/null
+wine_for x86_64 reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/dev/null
 result=$(loaded)
 expect "SafeDllSearchMode 0: the current folder before the system folders ($result)" \
   "$(same_file "$result" "$work/order/cwd/zelkpos.dll"; echo $?)"
-wine reg delete "$session" /v SafeDllSearchMode /f >/dev/null
+wine_for x86_64 reg delete "$session" /v SafeDllSearchMode /f >/dev/null
 rm "$work/order/cwd/zelkpos.dll" "$windows/zelkpos.dll"
 cp "$win64/zelkpos.dll" "$work/order/prog/"
 prog_again=$(winepath -w "$work/order/prog" | tr '[:upper:]' '[:lower:]')\\
@@ -273,9 +273,9 @@ expect "stage 1 states the Windows version, the program's bits, and Windows 7 SP
 case "$(sed -n 's/^\[1\] 정보  Windows \([0-9.]*\) 빌드.*/\1/p' <<<"$out")" in
   6.1) before=win7 ;; 6.2) before=win8 ;; 6.3) before=win81 ;; *) before=win10 ;;
 esac
-wine winecfg -v winxp64 >/dev/null 2>&1
+wine_for x86_64 winecfg -v winxp64 >/dev/null 2>&1
 out=$(run "$work/64"); rc=$?
-wine winecfg -v "$before" >/dev/null 2>&1
+wine_for x86_64 winecfg -v "$before" >/dev/null 2>&1
 expect "Windows XP (wine told to be it): stage 1 fails, an unsupported version" \
   "$([ $rc = 1 ] && grep -q '^\[1\] 실패  Windows 5\.2 빌드 .*: 이 프로그램들은 Windows 7 SP1 이상을 지원합니다\. 이 Windows에서는 지원하지 않습니다$' <<<"$out"; echo $?)"
 

@@ -44,22 +44,22 @@ install() { # WINDOWS_FOLDER: the installer's status
     wine "$setup" /S "/D=$1" >/dev/null 2>&1; local rc=$?; wineserver -w; return $rc
 }
 windows() { # what `ver` says
-    wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -o '[0-9][0-9.]*'
+    wine_for "$arch" cmd /c ver 2>/dev/null | tr -d '\r' | grep -o '[0-9][0-9.]*'
 }
 
-wine winecfg -v vista >/dev/null 2>&1; wineserver -w
+wine_for "$arch" winecfg -v vista >/dev/null 2>&1; wineserver -w
 install 'C:\Vista'
 rc=$?
 expect "on Windows Vista SP2 ($(windows)) the silent install ends with status 2, writing nothing" \
     "$([ $rc = 2 ] && [ ! -e "$drive_c/Vista" ]; echo $?)"
 
 # Windows 7 as it first came: no service pack, build 7600.
-wine winecfg -v win7 >/dev/null 2>&1; wineserver -w
+wine_for "$arch" winecfg -v win7 >/dev/null 2>&1; wineserver -w
 nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
-wine reg add "$nt" /v CSDVersion /d "" /f >/dev/null 2>&1 &&
-wine reg add "$nt" /v CurrentBuildNumber /d 7600 /f >/dev/null 2>&1 &&
-wine reg add "$nt" /v CurrentBuild /d 7600 /f >/dev/null 2>&1 &&
-wine reg add 'HKLM\System\CurrentControlSet\Control\Windows' /v CSDVersion /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+wine_for "$arch" reg add "$nt" /v CSDVersion /d "" /f >/dev/null 2>&1 &&
+wine_for "$arch" reg add "$nt" /v CurrentBuildNumber /d 7600 /f >/dev/null 2>&1 &&
+wine_for "$arch" reg add "$nt" /v CurrentBuild /d 7600 /f >/dev/null 2>&1 &&
+wine_for "$arch" reg add 'HKLM\System\CurrentControlSet\Control\Windows' /v CSDVersion /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
     give_up "wine takes Windows 7 without a service pack"
 wineserver -k; wineserver -w
 [ "$(windows)" = 6.1.7600 ] || give_up "wine says it is Windows 7 without a service pack"
@@ -67,7 +67,7 @@ install 'C:\Seven'
 expect "on Windows 7 without a service pack the silent install ends with status 2, writing nothing" \
     "$([ $? = 2 ] && [ ! -e "$drive_c/Seven" ]; echo $?)"
 
-wine winecfg -v win7 >/dev/null 2>&1; wineserver -k; wineserver -w
+wine_for "$arch" winecfg -v win7 >/dev/null 2>&1; wineserver -k; wineserver -w
 install 'C:\SevenSP1'
 rc=$?
 expect "on Windows 7 SP1 ($(windows)) it installs" \

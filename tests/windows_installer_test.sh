@@ -113,7 +113,7 @@ fingerprint() { # FILE: "CRC SIZE" as the installer's list has it
     printf '%s %s' "$(gzip -c "$1" | tail -c8 | od -An -tx4 -N4 | tr -d ' ' | tr a-f A-F)" "$(stat -c %s "$1")"
 }
 entry() { # the folder of the Apps entry, "" when there is none
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SignPadTest' /v InstallLocation 2>/dev/null |
+    wine_for "$arch" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SignPadTest' /v InstallLocation 2>/dev/null |
         tr -d '\r' | sed -n 's/.*REG_SZ *//p'
 }
 snapshot() { # DIR: every file and folder in it, each file with its content's digest
@@ -150,7 +150,7 @@ sed -n '/^    @echo off$/,/^    exit \/b %status%$/s/^    //p' "$here/../docs/in
 expect "docs/install-till.md shows the uninstall that waits" \
     "$(grep -q '_?=' "$drive_c/uninstall-signpadtest.cmd" && grep -q '^exit /b %status%$' "$drive_c/uninstall-signpadtest.cmd"; echo $?)"
 uninstall() { # WINDOWS_FOLDER: the uninstaller's status
-    wine cmd /c 'C:\uninstall-signpadtest.cmd' "$1" >/dev/null 2>&1
+    wine_for "$arch" cmd /c 'C:\uninstall-signpadtest.cmd' "$1" >/dev/null 2>&1
 }
 uninstall 'C:\Till\SignPadTest'
 expect "the uninstall that waits returns 0 with the folder gone" "$([ $? = 0 ] && [ ! -e "$inst" ] && [ ! -e "$menu" ] && [ -z "$(entry)" ]; echo $?)"

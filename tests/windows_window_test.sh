@@ -185,7 +185,7 @@ expect "closing the box initialises nothing" "$([ "$(tr -d '\r' < "$work/calls" 
 stop_app
 
 # 4. At 144 dpi every place and size is the table's times one and a half.
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -w
 run_app "$work/app" || give_up "the window appears at 144 dpi"
 expect "the client area is scaled ($WIDTH x $HEIGHT)" "$([ "$WIDTH" = 968 ] && [ "$HEIGHT" = 371 ]; echo $?)"
