@@ -28,6 +28,18 @@ private:
     bool shown_;
 };
 
+// A handler on the stack: a close asked meanwhile waits for it.
+class MainForm::Running {
+public:
+    explicit Running(MainForm &form) : form_(form) { ++form_.running_; }
+    ~Running() { --form_.running_; }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    MainForm &form_;
+};
+
 MainForm::MainForm(FormView &view) : view_(view) {
     signpad::SetMessageBox([this](const std::string &text) { ShowBox(text, false); });
 }
@@ -43,11 +55,13 @@ void MainForm::Activated() {
 }
 
 void MainForm::FormActivate() {
+    const Running running(*this);
     const Busy busy(*this, view_.WaitCursorAtStartUp());
     signpad::SignPadInit(view_.ComPortText());
 }
 
 void MainForm::Btn_SignPadInitClick() {
+    const Running running(*this);
     bool initialised;
     {
         const Busy busy(*this, true);
@@ -57,6 +71,7 @@ void MainForm::Btn_SignPadInitClick() {
 }
 
 void MainForm::Btn_SignReqClick() {
+    const Running running(*this);
     std::string signData;
     bool signed_;
     {
@@ -67,6 +82,7 @@ void MainForm::Btn_SignReqClick() {
 }
 
 void MainForm::ShowData(const std::string &Data) {
+    const Running running(*this);
     view_.SetMemoText(WithLfBreaks(Data) + '\n');
 
     // The path stays bytes: a directory name that is not valid text still opens.
@@ -79,6 +95,18 @@ void MainForm::ShowData(const std::string &Data) {
         return;
     }
     view_.ShowPicture(picture);
+}
+
+bool MainForm::CloseRequested() {
+    if (running_ == 0) return true;
+    closeHeld_ = true;
+    return false;
+}
+
+bool MainForm::TakeHeldClose() {
+    if (running_ > 0 || !closeHeld_) return false;
+    closeHeld_ = false;
+    return true;
 }
 
 void MainForm::ShowBox(const std::string &text, bool error) {

@@ -28,13 +28,28 @@ public:
     // final line break, then the picture the library left on disk.
     void ShowData(const std::string &Data);
 
+    // A close asked of the window (its close box, another program's close,
+    // the session's end, a console's Ctrl+Break): true when it may close
+    // now. While a handler runs (a library call, an open box) it is held:
+    // false, and TakeHeldClose() says once the handler has returned.
+    bool CloseRequested();
+    // After the front end has called a handler: true once, when a close was
+    // held while it ran and no handler runs any more. The front end then
+    // closes the window as usual; nothing is sent to the pad on the way out.
+    bool TakeHeldClose();
+    // Whether a handler runs now (the form must outlive it).
+    bool HandlerRunning() const { return running_ > 0; }
+
 private:
     class Busy;
+    class Running;
     void ShowBox(const std::string &text, bool error);
 
     FormView &view_;
     bool activatedOnce_ = false;
     bool waitShown_ = false;
+    int running_ = 0;
+    bool closeHeld_ = false;
 };
 
 // Every line break of text (CR LF, CR or LF) as LF alone.
