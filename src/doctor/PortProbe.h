@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Diagnosis.h"
+#include "SystemPaths.h"
 
 #include <string>
 #include <vector>
@@ -18,12 +19,17 @@ struct PortProbe {
     std::vector<std::string> notes; // what else was found on the way, such as a stale lock file
 };
 
-// The device a port text names and what opening it finds. Windows: "3" is
-// COM3, any other text a device name ("COM12"). Linux: "3" is COM3's
-// /dev/ttyS2, a name is a device under /dev ("ttyUSB0"), an absolute path
-// the device itself. `ports` are the machine's: on Windows a name neither
-// among them nor a COM port is not opened (\\.\ opens disks and volumes too).
+// The device a port text names (NamePort) and what opening it finds.
+// `ports` are the machine's: on Windows a name neither among them nor a COM
+// port is not opened (\\.\ opens disks and volumes too). Linux opens only
+// a serial device or a pseudo-terminal, after its lock file and the
+// processes that hold it open have been looked for.
 PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &ports);
+
+#ifndef _WIN32
+// The same, with the devices, processes and lock files of `paths`.
+PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &ports, const SystemPaths &paths);
+#endif
 
 // "free", "absent", "inUse", "noPermission", "unknown": the JSON's words.
 const char *PortStateName(PortProbe::State state);

@@ -1,6 +1,7 @@
 #include "PortProbe.h"
 
-#include "SerialPorts.h"
+#include "PortName.h"
+#include "PortText.h"
 #include "WideText.h"
 
 #include <algorithm>
@@ -9,16 +10,22 @@ namespace doctor {
 
 PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &ports) {
     PortProbe probe;
-    const std::string name = PortNames(port).front();
-    probe.device = "\\\\.\\" + name;
+    const PortName named = NamePort(port, PortSystem::Windows);
+    const std::string &name = named.names.front();
+    probe.device = named.device.empty() ? named.sent : named.device;
     // Only a device's name: "\\.\" before a path would open a file.
     const bool listed = std::any_of(ports.begin(), ports.end(), [&name](const SerialPort &p) {
         return CompareStringOrdinal(signpad::WideFromUtf8(p.name).c_str(), -1, signpad::WideFromUtf8(name).c_str(), -1,
                                     TRUE) == CSTR_EQUAL;
     });
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos || (!listed && name.rfind("COM", 0) != 0)) {
+    if (named.device.empty()) {
         probe.state = PortProbe::State::Absent;
-        probe.detail = "\"" + port + "\"은(는) 포트 이름이 아닙니다";
+        probe.detail = "COM 포트는 1부터 셉니다: \"" + Shown(named.sent) + "\"은(는) 포트가 아닙니다";
+        return probe;
+    }
+    if (name.find_first_of("\\/:") != std::string::npos || (!listed && name.rfind("COM", 0) != 0)) {
+        probe.state = PortProbe::State::Absent;
+        probe.detail = "\"" + Shown(port) + "\"은(는) 포트 이름이 아닙니다";
         return probe;
     }
     // Exclusive, as a serial port is opened; overlapped, so that nothing

@@ -1,6 +1,7 @@
 #include "SerialPorts.h"
 
 #include "PortOrder.h"
+#include "PortText.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +14,6 @@
 
 namespace doctor {
 namespace {
-
-const std::string kSysTty = "/sys/class/tty/";
 
 bool StartsWith(const std::string &text, const char *start) {
     return text.rfind(start, 0) == 0;
@@ -45,26 +44,26 @@ std::string LinkName(const std::string &path) {
 // or not the hardware is there. The serial core tells the UART's type, 0
 // (PORT_UNKNOWN) when there is none; a kernel without that file is asked
 // whether a driver holds the device. Nothing is opened.
-bool HasUart(const std::string &name) {
-    const std::string type = FirstLine(kSysTty + name + "/type");
+bool HasUart(const std::string &sysTty, const std::string &name) {
+    const std::string type = FirstLine(sysTty + name + "/type");
     if (!type.empty()) return type != std::to_string(PORT_UNKNOWN);
     struct stat st {};
-    return stat((kSysTty + name + "/device/driver").c_str(), &st) == 0;
+    return stat((sysTty + name + "/device/driver").c_str(), &st) == 0;
 }
 
 // The USB product's name, read from the first USB device above the
 // interface the tty hangs on; else the driver's, skipping the serial
 // core's own "port" and "ctrl" drivers that newer kernels put in between.
-std::string DeviceName(const std::string &name) {
+std::string DeviceName(const std::string &sysTty, const std::string &name) {
     std::string driver;
     char resolved[PATH_MAX];
-    if (realpath((kSysTty + name + "/device").c_str(), resolved) != nullptr) {
+    if (realpath((sysTty + name + "/device").c_str(), resolved) != nullptr) {
         std::string dir = resolved;
         for (int up = 0; up < 4 && dir.size() > 1; ++up) {
             const std::string product = FirstLine(dir + "/product");
             if (!product.empty()) {
                 const std::string maker = FirstLine(dir + "/manufacturer");
-                return maker.empty() || product.find(maker) != std::string::npos ? product : maker + " " + product;
+                return Shown(maker.empty() || product.find(maker) != std::string::npos ? product : maker + " " + product);
             }
             const std::string link = LinkName(dir + "/driver");
             if (driver.empty() && !link.empty() && link != "port" && link != "ctrl") driver = link;
@@ -73,34 +72,30 @@ std::string DeviceName(const std::string &name) {
     }
     const std::string uart = StartsWith(name, "ttyS") ? "UART" : "";
     if (driver.empty()) return uart;
-    return (uart.empty() ? "" : uart + ", ") + "드라이버 " + driver;
+    return (uart.empty() ? "" : uart + ", ") + "드라이버 " + Shown(driver);
 }
 
 } // namespace
 
 std::vector<SerialPort> SerialPorts() {
+    return SerialPorts(SystemPaths{});
+}
+
+std::vector<SerialPort> SerialPorts(const SystemPaths &paths) {
+    const std::string sysTty = paths.sys + "/class/tty/";
     std::vector<SerialPort> ports;
-    DIR *dir = opendir(kSysTty.c_str());
+    DIR *dir = opendir(sysTty.c_str());
     if (dir == nullptr) return ports;
     while (const dirent *entry = readdir(dir)) {
         const std::string name = entry->d_name;
         const bool usb = StartsWith(name, "ttyUSB") || StartsWith(name, "ttyACM");
-        if (!usb && !(StartsWith(name, "ttyS") && HasUart(name))) continue;
-        ports.push_back({name, DeviceName(name)});
+        if (!usb && !(StartsWith(name, "ttyS") && HasUart(sysTty, name))) continue;
+        ports.push_back({Shown(name), DeviceName(sysTty, name)});
     }
     closedir(dir);
     std::sort(ports.begin(), ports.end(),
               [](const SerialPort &a, const SerialPort &b) { return NaturalLess(a.name, b.name); });
     return ports;
-}
-
-std::vector<std::string> PortNames(const std::string &port) {
-    std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
-    std::vector<std::string> names{name};
-    const bool number = !port.empty() && port.size() <= 3 &&
-                        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (number && std::stoi(port) > 0) names.push_back("ttyS" + std::to_string(std::stoi(port) - 1));
-    return names;
 }
 
 } // namespace doctor

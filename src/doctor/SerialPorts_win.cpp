@@ -1,6 +1,7 @@
 #include "SerialPorts.h"
 
 #include "PortOrder.h"
+#include "PortText.h"
 #include "WideText.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void AddSerialComm(std::vector<SerialPort> &ports) {
         if (rc != ERROR_SUCCESS) continue;
         const std::string port = Narrow(CP_UTF8, StringValue(key, name));
         if (port.empty() || Find(ports, port) != nullptr) continue;
-        ports.push_back({port, Narrow(CP_UTF8, std::wstring(name, nameSize))});
+        ports.push_back({Shown(port), Shown(Narrow(CP_UTF8, std::wstring(name, nameSize)))});
     }
     RegCloseKey(key);
 }
@@ -71,7 +72,7 @@ void AddFriendlyNames(std::vector<SerialPort> &ports) {
     for (DWORD i = 0; i < 4096 && SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
         const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
         if (key == INVALID_HANDLE_VALUE) continue;
-        const std::string name = Narrow(CP_UTF8, StringValue(key, L"PortName"));
+        const std::string name = Shown(Narrow(CP_UTF8, StringValue(key, L"PortName")));
         RegCloseKey(key);
         // Printer ports share the class: only COM ports are serial.
         if (name.size() < 4 || !SameName(name.substr(0, 3), "COM")) continue;
@@ -82,7 +83,7 @@ void AddFriendlyNames(std::vector<SerialPort> &ports) {
                                                nullptr) ||
             type != REG_SZ)
             friendly[0] = L'\0';
-        const std::string text = Narrow(CP_UTF8, std::wstring(friendly, wcsnlen(friendly, 511)));
+        const std::string text = Shown(Narrow(CP_UTF8, std::wstring(friendly, wcsnlen(friendly, 511))));
         SerialPort *port = Find(ports, name);
         if (port == nullptr) {
             ports.push_back({name, text});
@@ -102,15 +103,6 @@ std::vector<SerialPort> SerialPorts() {
     std::sort(ports.begin(), ports.end(),
               [](const SerialPort &a, const SerialPort &b) { return NaturalLess(a.name, b.name); });
     return ports;
-}
-
-std::vector<std::string> PortNames(const std::string &port) {
-    const bool number = !port.empty() && port.size() <= 3 &&
-                        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (number) return {"COM" + port};
-    std::string upper = port;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-    return {upper};
 }
 
 } // namespace doctor

@@ -92,9 +92,13 @@ std::string RefusalMessage(const std::string &prefix, const std::string &field, 
     return text;
 }
 
+std::string SentPort(const std::string &comPort) {
+    return comPort.empty() ? "1" : comPort;
+}
+
 PosRecord BuildInitRecord(const std::string &comPort) {
     std::string port;
-    if (const RecordFault fault = EncodeInput(comPort.empty() ? "1" : comPort, port);
+    if (const RecordFault fault = EncodeInput(SentPort(comPort), port);
         fault != RecordFault::None)
         return Refused(fault);
 

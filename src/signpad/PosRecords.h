@@ -38,6 +38,9 @@ struct PosRecord {
 // code page 949, that the system cannot convert, blaming no field).
 std::string RefusalMessage(const std::string &prefix, const std::string &field, RecordFault fault);
 
+// The port text the library is given: as typed, "" as "1".
+std::string SentPort(const std::string &comPort);
+
 // Initialisation record (code 240) for a COM port text; "" means port "1".
 PosRecord BuildInitRecord(const std::string &comPort);
 

@@ -1,7 +1,8 @@
 // A serial port stand-in for the doctor's tests: makes a pseudo-terminal,
 // keeps its slave open the way the mode says, prints the slave's path and
 // holds it until its standard input closes.
-//   port_holder open   the slave open, nothing more (a free port)
+//   port_holder free   only the master open (a free port)
+//   port_holder open   the slave open, nothing more
 //   port_holder excl   the slave in exclusive mode (TIOCEXCL)
 //   port_holder flock  the slave locked with flock
 #include <cstdio>
@@ -15,8 +16,9 @@
 
 int main(int argc, char **argv) {
     const char *mode = argc > 1 ? argv[1] : "";
-    if (std::strcmp(mode, "open") != 0 && std::strcmp(mode, "excl") != 0 && std::strcmp(mode, "flock") != 0) {
-        std::fprintf(stderr, "usage: port_holder open|excl|flock\n");
+    const bool free = std::strcmp(mode, "free") == 0;
+    if (!free && std::strcmp(mode, "open") != 0 && std::strcmp(mode, "excl") != 0 && std::strcmp(mode, "flock") != 0) {
+        std::fprintf(stderr, "usage: port_holder free|open|excl|flock\n");
         return 64;
     }
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -30,6 +32,8 @@ int main(int argc, char **argv) {
         std::perror("port_holder: slave");
         return 1;
     }
+    // Opened once, so that the slave is set up as a port's device would be.
+    if (free) close(fd);
     if (std::strcmp(mode, "excl") == 0 && ioctl(fd, TIOCEXCL) != 0) {
         std::perror("port_holder: TIOCEXCL");
         return 1;
