@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # signpad-doctor's stage 6 on Linux, against pseudo-terminals in the place
-# of serial ports: a free port; one held in exclusive mode (TIOCEXCL), by
-# flock, or by a live UUCP lock file; a stale lock file; a port this user
-# may not open; an absent port; --no-port-open; and at stage 7 the port as
-# the likely cause of a failed initialisation.
+# of serial ports: a free port; one another process holds open, in
+# exclusive mode (TIOCEXCL), by flock, or by a live UUCP lock file (text or
+# binary, also through a /dev/serial/by-id style link); a stale lock file; a
+# port this user may not open; an absent port; devices that are no serial
+# port; --no-port-open; the JSON's portState for each; and at stage 7 the
+# port as the likely cause of a failed initialisation.
 # usage: doctor_port_test.sh DOCTOR PORT_HOLDER
 set -u
 doctor=$1
@@ -26,16 +28,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# hold MODE: a pseudo-terminal held as MODE says; sets $pts and $pid.
+# hold MODE [PROGRAM]: a pseudo-terminal held as MODE says, by port_holder
+# or a link to it named PROGRAM; sets $pts and $pid.
 hold() {
-  local fd
-  exec {fd}> >(exec "$holder" "$1" >"$work/pts-$1")
+  local fd program=${2:-$holder} out=$work/pts-$1-$RANDOM
+  exec {fd}> >(echo "$BASHPID" >"$out.pid"; exec "$program" "$1" >"$out")
   holders+=("$fd")
-  for _ in $(seq 100); do [ -s "$work/pts-$1" ] && break; sleep 0.05; done
-  pts=$(cat "$work/pts-$1")
-  pid=$(pgrep -n -f "^$holder $1\$")
+  for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.05; done
+  pts=$(cat "$out")
+  pid=$(cat "$out.pid")
   [ -c "$pts" ] && [ -n "$pid" ] || give_up "port_holder $1 makes a pseudo-terminal"
 }
+
+# The JSON's portState for a doctor run with ARGS.
+port_state() { run "$doctor" --json "$@" | sed -n 's/.*"portState":\("[A-Za-z]*"\|null\).*/\1/p'; }
 
 run() { # the doctor in the work folder
   (cd "$work" && "$@")
@@ -44,7 +50,7 @@ run() { # the doctor in the work folder
 # The stage 6 line that names the chosen port.
 chosen() { grep '^\[6\] 정보  선택한 포트 '; }
 
-hold open
+hold free
 free_pts=$pts; free_pid=$pid
 out=$(run "$doctor" "$free_pts"); rc=$?
 run "$doctor" --no-port-open "$free_pts" >"$work/unopened"; unopened_rc=$?
@@ -59,6 +65,17 @@ expect "--json: formatVersion 2, the port's state, the ports as objects" \
      { [[ "$out" == *'"ports":[]'* ]] || [[ "$out" == *'"ports":[{"name":"'* ]]; }; echo $?)"
 out=$(run "$doctor" --json --no-port-open "$free_pts")
 expect "--json --no-port-open: portState null" "$([[ "$out" == *'"portState":null'* ]]; echo $?)"
+
+hold open
+out=$(run "$doctor" "$pts")
+expect "held open by another process, with no lock of any kind: in use, the process named" \
+  "$(chosen <<<"$out" | grep -q ": $pts 다른 프로그램이 쓰고 있습니다 (열어 두고 있습니다: 프로세스 $pid (port_holder))" &&
+     [ "$(port_state "$pts")" = '"inUse"' ]; echo $?)"
+ln -s "$holder" "$work/$(printf 'pos\033[7m')"
+hold open "$work/$(printf 'pos\033[7m')"
+out=$(run "$doctor" "$pts")
+expect "a process's name is shown escaped, never as the terminal's own bytes" \
+  "$(chosen <<<"$out" | grep -qF "프로세스 $pid (pos\\x1B[7m)" && ! grep -q "$(printf '\033')" <<<"$out"; echo $?)"
 
 hold excl
 out=$(run "$doctor" "$pts")
@@ -85,6 +102,15 @@ printf '%10d\n' "$free_pid" >"$lock"
 out=$(run "$doctor" "$free_pts")
 expect "a live lock file: in use, the lock and its process named" \
   "$(chosen <<<"$out" | grep -q ": $free_pts 다른 프로그램이 쓰고 있습니다 (잠금 파일 $lock: 프로세스 $free_pid (port_holder))"; echo $?)"
+perl -e 'print pack("l", shift)' "$free_pid" >"$lock"
+out=$(run "$doctor" "$free_pts")
+expect "a live lock file holding a binary pid, as Kermit writes it: in use" \
+  "$(chosen <<<"$out" | grep -q ": $free_pts 다른 프로그램이 쓰고 있습니다 (잠금 파일 $lock: 프로세스 $free_pid (port_holder))"; echo $?)"
+mkdir -p "$work/by-id"; ln -s "$free_pts" "$work/by-id/usb-Pad-if00-port0"
+out=$(run "$doctor" "$work/by-id/usb-Pad-if00-port0")
+expect "a port named by a /dev/serial/by-id style link: the lock of the device it points at is found" \
+  "$(chosen <<<"$out" | grep -q "다른 프로그램이 쓰고 있습니다 (잠금 파일 $lock: 프로세스 $free_pid" &&
+     [ "$(port_state "$work/by-id/usb-Pad-if00-port0")" = '"inUse"' ]; echo $?)"
 true & dead=$!; wait $dead
 for content in "$(printf '%10d\n' "$dead")" "garbage"; do
   printf '%s\n' "$content" >"$lock"
@@ -100,11 +126,34 @@ chgrp dialout "$free_pts"; chmod 660 "$free_pts"
 out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$free_pts")
 user=$(id -nu 65534)
 expect "no permission: the device's group named, the user not in it, how to add them" \
-  "$(chosen <<<"$out" | grep -qx "\[6\] 정보  선택한 포트 \"$free_pts\" (${free_pts#/dev/}): $free_pts 열 권한이 없습니다 ($free_pts의 그룹은 dialout, 모드 0660: 사용자 $user은(는) 그 그룹에 없습니다\. 관리자가 'sudo usermod -aG dialout $user'로 그룹에 넣은 뒤 다시 로그인하십시오)"; echo $?)"
+  "$(chosen <<<"$out" | grep -qx "\[6\] 정보  선택한 포트 \"$free_pts\" (${free_pts#/dev/}): $free_pts 열 권한이 없습니다 ($free_pts의 그룹은 dialout, 모드 0660: 사용자 $user은(는) 그 그룹에 없습니다\. 관리자가 'sudo usermod -aG dialout $user'로 그룹에 넣은 뒤 다시 로그인하십시오)" &&
+     [ "$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" --json "$free_pts" | sed -n 's/.*"portState":"\([A-Za-z]*\)".*/\1/p')" = noPermission ]; echo $?)"
+chgrp root "$free_pts"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$free_pts")
+expect "no permission on a device of root's group: no advice to join root" \
+  "$(chosen <<<"$out" | grep -q "열 권한이 없습니다 ($free_pts의 그룹은 root, 모드 0660: root 그룹에는 사용자를 넣지 않습니다" &&
+     ! grep -q 'usermod' <<<"$out"; echo $?)"
+chgrp dialout "$free_pts"; chmod 600 "$free_pts"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$free_pts")
+expect "no permission where the group may not read and write: no advice to join it" \
+  "$(chosen <<<"$out" | grep -q "모드 0600: 그룹에 들어도 읽고 쓸 수 없습니다" && ! grep -q 'usermod' <<<"$out"; echo $?)"
 
 out=$(run "$doctor" ttyNoSuchPort)
 expect "an absent port: said so, with the ports that exist" \
-  "$(chosen <<<"$out" | grep -q ': /dev/ttyNoSuchPort 이 컴퓨터에 없습니다 (/dev/ttyNoSuchPort: No such file or directory)\. 있는 포트: .*\. 패드 어댑터의 이름이 붙은 포트를 고르십시오'; echo $?)"
+  "$(chosen <<<"$out" | grep -q ': /dev/ttyNoSuchPort 이 컴퓨터에 없습니다 (/dev/ttyNoSuchPort: No such file or directory)\. 있는 포트: .*\. 패드 어댑터의 이름이 붙은 포트를 고르십시오' &&
+     [ "$(port_state ttyNoSuchPort)" = '"absent"' ]; echo $?)"
+for device in /dev/null /dev/zero /dev/tty; do
+  out=$(run "$doctor" "$device")
+  expect "$device is no serial port: not opened, absent" \
+    "$(chosen <<<"$out" | grep -q ": $device 이 컴퓨터에 없습니다 ($device은(는) 직렬 포트가 아닙니다 (" &&
+       [ "$(port_state "$device")" = '"absent"' ]; echo $?)"
+done
+out=$(run "$doctor" 0)
+expect "port 0: no COM port, since they count from 1" \
+  "$(chosen <<<"$out" | grep -q '^\[6\] 정보  선택한 포트 "0" (0): 0 이 컴퓨터에 없습니다 (COM 포트는 1부터 셉니다' ; echo $?)"
+out=$(run "$doctor" "")
+expect "an empty port is port 1, as the programs send it" \
+  "$(chosen <<<"$out" | grep -q '^\[6\] 정보  선택한 포트 "" (1, ttyS0): /dev/ttyS0 '; echo $?)"
 out=$(ZELKPOS_INIT_RESULTS=-1 run "$doctor" --init 99)
 expect "--init failing on an absent port (99 is ttyS98): stage 7 names the port as the likely cause" \
   "$(chosen <<<"$out" | grep -q '"99" (99, ttyS98): /dev/ttyS98 이 컴퓨터에 없습니다' &&

@@ -63,9 +63,13 @@ std::string NoPermissionAdvice(const DeviceAccess &access) {
     if (!groupMayUse && access.inSession)
         return head + "사용자 " + access.user + "은(는) 그 그룹에 있지만 그룹에게도 읽고 쓸 권한이 없습니다. 장치의 "
                       "권한(udev 규칙)을 확인하십시오";
-    // A group that may not both read and write, or root's own, is no way in:
-    // the device's permissions are what must change.
-    if (!groupMayUse || access.gid == 0)
+    // Root's group would open every device to the user: never a way in.
+    if (access.gid == 0)
+        return head + "root 그룹에는 사용자를 넣지 않습니다. 관리자가 udev 규칙으로 장치를 dialout 같은 그룹에 읽기와 "
+                      "쓰기로 주어야 합니다";
+    // A group that may not both read and write is no way in: the device's
+    // permissions are what must change.
+    if (!groupMayUse)
         return head + "그룹에 들어도 읽고 쓸 수 없습니다. 관리자가 udev 규칙으로 장치를 dialout 같은 그룹에 읽기와 쓰기로 "
                       "주어야 합니다";
     if (access.inSession)
