@@ -242,7 +242,8 @@ void CheckSignDir(Diagnosis &d) {
     // The path as the link hands it to the library: in the system's code
     // page, else by its short name, which only exists while the folder does.
     std::string libraryDir, unnamed;
-    const bool passed = signpad::ToLibraryPath(dir, libraryDir, unnamed);
+    bool shortened = false;
+    const bool passed = signpad::ToLibraryPath(dir, libraryDir, unnamed, &shortened);
     if (made) RemoveEmptyDirectory(dir); // leave the directory as it was found
     if (!written) {
         d.add(kSignDir, Verdict::Fail, "서명 디렉터리에 쓸 수 없습니다: " + dir + ": " + why);
@@ -254,7 +255,7 @@ void CheckSignDir(Diagnosis &d) {
         return;
     }
     d.add(kSignDir, Verdict::Pass, "서명 디렉터리를 만들고 쓸 수 있습니다: " + dir);
-    if (libraryDir != dir)
+    if (shortened)
         d.add(kSignDir, Verdict::Info, "경로에 시스템 코드페이지로 나타낼 수 없는 글자가 있어 라이브러리에는 짧은 이름(8.3)으로 넘깁니다");
 }
 

@@ -26,6 +26,7 @@ bool MakeDirectory(const std::string &path);
 // express exactly is given in its short (8.3) form; where that cannot be
 // expressed either, the result is false and reason says why (the library
 // would otherwise be told another folder, with '?' in its name).
-bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason);
+// `shortened`, when given, says whether the short form was taken.
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason, bool *shortened = nullptr);
 
 } // namespace signpad

@@ -25,7 +25,8 @@ bool MakeDirectory(const std::string &path) {
     return mkdir(path.c_str(), 0777) == 0;
 }
 
-bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &) {
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &, bool *shortened) {
+    if (shortened != nullptr) *shortened = false;
     libraryPath = path;
     return true;
 }

@@ -31,7 +31,8 @@ bool MakeDirectory(const std::string &path) {
     return CreateDirectoryW(FromUtf8(path).c_str(), nullptr) != 0;
 }
 
-bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason) {
+bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::string &reason, bool *shortened) {
+    if (shortened != nullptr) *shortened = false;
     const std::wstring wide = FromUtf8(path);
     if (NarrowExactly(CP_ACP, wide, libraryPath)) return true;
 
@@ -43,7 +44,10 @@ bool ToLibraryPath(const std::string &path, std::string &libraryPath, std::strin
         return false;
     }
     shortPath.resize(len);
-    if (NarrowExactly(CP_ACP, shortPath, libraryPath)) return true;
+    if (NarrowExactly(CP_ACP, shortPath, libraryPath)) {
+        if (shortened != nullptr) *shortened = true;
+        return true;
+    }
     reason = "시스템 코드 페이지로 나타낼 수 없는 경로이고, 짧은 이름도 없습니다";
     return false;
 }
