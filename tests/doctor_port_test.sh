@@ -150,7 +150,7 @@ for device in /dev/null /dev/zero /dev/tty; do
 done
 out=$(run "$doctor" 0)
 expect "port 0: no COM port, since they count from 1" \
-  "$(chosen <<<"$out" | grep -q '^\[6\] 정보  선택한 포트 "0" (0): 0 이 컴퓨터에 없습니다 (COM 포트는 1부터 셉니다' ; echo $?)"
+  "$(chosen <<<"$out" | grep -qF '[6] 정보  선택한 포트 "0" (0): 0 이 컴퓨터에 없습니다 ("0"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다)' ; echo $?)"
 out=$(run "$doctor" "")
 expect "an empty port is port 1, as the programs send it" \
   "$(chosen <<<"$out" | grep -q '^\[6\] 정보  선택한 포트 "" (1, ttyS0): /dev/ttyS0 '; echo $?)"

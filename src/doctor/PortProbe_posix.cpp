@@ -125,7 +125,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &, co
     if (name.device.empty()) {
         probe.state = PortProbe::State::Absent;
         probe.device = name.sent;
-        probe.detail = "COM 포트는 1부터 셉니다: \"" + Shown(name.sent) + "\"은(는) 포트가 아닙니다";
+        probe.detail = NoComNumberText(name.sent);
         return probe;
     }
     probe.device = name.device;

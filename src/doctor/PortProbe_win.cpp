@@ -20,7 +20,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
     });
     if (named.device.empty()) {
         probe.state = PortProbe::State::Absent;
-        probe.detail = "COM 포트는 1부터 셉니다: \"" + Shown(named.sent) + "\"은(는) 포트가 아닙니다";
+        probe.detail = NoComNumberText(named.sent);
         return probe;
     }
     if (name.find_first_of("\\/:") != std::string::npos || (!listed && name.rfind("COM", 0) != 0)) {

@@ -55,6 +55,10 @@ std::string Shown(const std::string &bytes) {
     return shown;
 }
 
+std::string NoComNumberText(const std::string &digits) {
+    return "\"" + Shown(digits) + "\"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다";
+}
+
 std::string NoPermissionAdvice(const DeviceAccess &access) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", access.mode & 07777);

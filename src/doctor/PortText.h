@@ -11,6 +11,9 @@ namespace doctor {
 // the screen.
 std::string Shown(const std::string &bytes);
 
+// Why a text of digits names no port: "0", or too long a number.
+std::string NoComNumberText(const std::string &digits);
+
 // What a user can do about a device they may not open, from its group and
 // mode bits. Joining the group is advised only where the group may read and
 // write and is not root's.
