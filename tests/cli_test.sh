@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The console front end end to end: its records, its exit codes and messages
 # against the stand-in, and the bytes a library put in the stand-in's place
-# (through LD_LIBRARY_PATH) receives.
-# usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR NO_CP949_PRELOAD
+# (through LD_LIBRARY_PATH) receives; and the command line as both
+# programs, signpad and signpad-doctor, take it.
+# usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR NO_CP949_PRELOAD DOCTOR
 set -u
 signpad=$1
 fakelib=$2
 no_cp949=$3
+doctor=$4
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 work=$(mktemp -d)
@@ -30,7 +32,8 @@ expect "record sign refuses a control character" "$([ $rc = 1 ] && [[ "$err" == 
 rm -f "$work/calls"
 for args in "" "bogus" "init 1 2" "sign" "sign --port 3" "record" "record sign" "sign --port" \
             "init --bogus" "sign -x 1004" "sign -5" "init -3" "sign --port -3 1004" "sign --port=-3 1004" \
-            "sign - " "record sign -5"; do
+            "sign - " "record sign -5" "-x" "sign --port= 7 1004" "sign --port= 1004" "sign 1004 --port=" \
+            "--json=1 init" "init --json=0" "sign 1004 --json=" "--version=1" "--help=x"; do
   # shellcheck disable=SC2086
   err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>&1 >"$work/out"); rc=$?
   expect "usage error for '$args'" "$([ $rc = 2 ] && [[ "$err" == *"사용법"* ]] && [ ! -s "$work/out" ]; echo $?)"
@@ -46,6 +49,12 @@ expect "--version names the version and the library that was loaded" \
 out=$("$signpad" sign --version 1004); rc=$?
 expect "--version after the command, the stand-in's file" \
   "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $(dirname "$signpad")/libzelkpos.so" ]; echo $?)"
+# A library the loader cannot take: the loader's status 127, before the
+# console can say anything (the status table names it).
+mkdir -p "$work/unloadable" && : >"$work/unloadable/libzelkpos.so"
+out=$(LD_LIBRARY_PATH=$work/unloadable "$signpad" --json init 2>"$work/err"); rc=$?
+expect "a library that cannot be loaded: status 127, no JSON" \
+  "$([ $rc = 127 ] && [ -z "$out" ] && grep -q 'libzelkpos.so' "$work/err"; echo $?)"
 # With --json a usage error is one object too: the command when it was
 # recognised, the reason in Korean as the message, nothing on standard error.
 usage_json() { # COMMAND_JSON MESSAGE
@@ -74,6 +83,15 @@ record --json sign 1 2|"record sign"|'2': 남는 인자입니다
 --json|null|명령이 없습니다
 --json bogus|null|'bogus': 알 수 없는 명령입니다
 --json record|null|명령이 없습니다
+--json -x|null|'-x': 알 수 없는 옵션입니다
+--json sign --port= 7 1004|"sign"|'--port': 값이 없습니다
+--json sign --port= 1004|"sign"|'--port': 값이 없습니다
+--json sign 1004 --port=|"sign"|'--port': 값이 없습니다
+--json init --json=1|"init"|'--json': '1'은(는) 쓸 수 없는 값입니다
+--json --json=0 init|"init"|'--json': '0'은(는) 쓸 수 없는 값입니다
+--json sign 1004 --json=true|"sign"|'--json': 'true'은(는) 쓸 수 없는 값입니다
+--json init --json=|"init"|'--json': ''은(는) 쓸 수 없는 값입니다
+--json init 1 -- 2|"init"|'2': 남는 인자입니다
 EOF
 while IFS='|' read -r args word; do
   # shellcheck disable=SC2086
@@ -85,9 +103,50 @@ done <<'EOF'
 --json record sing 1004|sing
 1004 --json|1004
 EOF
-err=$("$signpad" init --json=x 2>&1 >/dev/null); rc=$?
-expect "a flag given a value it cannot take" "$([ $rc = 2 ] && [[ "$err" == "signpad: '--json': 'x'은(는) 쓸 수 없는 값입니다"$'\n'"사용법:"* ]]; echo $?)"
+# The reason as the first line of standard error, nothing on standard
+# output: a flag given a value is a usage error, never JSON turned on or off.
+while IFS='|' read -r args reason; do
+  # shellcheck disable=SC2086
+  err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>&1 >"$work/out"); rc=$?
+  expect "usage error for '$args' names why" \
+    "$([ $rc = 2 ] && [[ "$err" == "signpad: $reason"$'\n'"사용법:"* ]] && [ ! -s "$work/out" ]; echo $?)"
+done <<'EOF'
+init --json=x|'--json': 'x'은(는) 쓸 수 없는 값입니다
+--json=1 init|'--json': '1'은(는) 쓸 수 없는 값입니다
+init --json=0|'--json': '0'은(는) 쓸 수 없는 값입니다
+sign 1004 --json=|'--json': ''은(는) 쓸 수 없는 값입니다
+-x|'-x': 알 수 없는 옵션입니다
+sign --port= 7 1004|'--port': 값이 없습니다
+EOF
 expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
+
+# signpad-doctor reads its command line the same way; its usage status is 64.
+doctor_usage_json() { # PORT MESSAGE
+  printf '{"formatVersion":2,"status":64,"checks":[],"candidates":[],"library":null,"standIn":null,"port":"%s","ports":[],"portState":null,"initResult":null,"message":"%s"}' "$1" "$2"
+}
+while IFS='|' read -r args port message; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" $args 2>"$work/err"); rc=$?
+  expect "the doctor's --json usage error for '$args'" \
+    "$([ $rc = 64 ] && [ "$out" = "$(doctor_usage_json "$port" "$message")" ] && [ ! -s "$work/err" ]; echo $?)"
+done <<'EOF'
+--json --json=1|3|'--json': '1'은(는) 쓸 수 없는 값입니다
+--json=0 --json|3|'--json': '0'은(는) 쓸 수 없는 값입니다
+--json --init=|3|'--init': ''은(는) 쓸 수 없는 값입니다
+--json --no-port-open=1 7|3|'--no-port-open': '1'은(는) 쓸 수 없는 값입니다
+--json 7 --bogus|7|'--bogus': 알 수 없는 옵션입니다
+--json -- 3 4|3|'4': 남는 인자입니다
+--json 5 6|5|'6': 남는 인자입니다
+EOF
+for args in "--json=1" "--init=0 --no-port-open"; do
+  # shellcheck disable=SC2086
+  err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" $args 2>&1 >"$work/out"); rc=$?
+  expect "the doctor refuses '$args' as text" \
+    "$([ $rc = 64 ] && [[ "$err" == "signpad-doctor: '--"*"'은(는) 쓸 수 없는 값입니다"$'\n'"사용법:"* ]] && [ ! -s "$work/out" ]; echo $?)"
+done
+err=$("$doctor" --no-port-open -- -- 3 2>&1 >/dev/null); rc=$?
+expect "the doctor: the end of the options is no extra argument" "$([ $rc = 64 ] && [[ "$err" == "signpad-doctor: '3': 남는 인자입니다"$'\n'* ]]; echo $?)"
+expect "nothing was sent for the doctor's usage errors" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # Help and version that cannot be written say so, as any other output.
 err=$("$signpad" --help 2>&1 >/dev/full); rc=$?
@@ -169,6 +228,24 @@ err=$("$signpad" --json record init 2>&1 >/dev/full); rc=$?
 expect "a full disk with --json" "$([ $rc = 1 ] && [[ "$err" == *"표준출력에 쓰지 못했습니다"* ]]; echo $?)"
 "$signpad" record sign 1004 2>"$work/err" | (exec 0<&-; sleep 1); rc=${PIPESTATUS[0]}
 expect "a closed pipe" "$([ $rc = 1 ] && [[ "$(cat "$work/err")" == *"Broken pipe" ]]; echo $?)"
+# Messages that are lost are output lost: never a success, and a failure
+# or a usage error keeps its own status. With nothing to say, nothing is lost.
+while IFS='|' read -r results args status; do
+  # shellcheck disable=SC2086
+  ZELKPOS_INIT_RESULTS=$results "$signpad" $args >/dev/null 2>/dev/full; rc=$?
+  expect "standard error lost: '$args' (initialisation $results) gives $status" "$([ $rc = "$status" ]; echo $?)"
+  # shellcheck disable=SC2086
+  ZELKPOS_INIT_RESULTS=$results "$signpad" $args >/dev/null 2>&-; rc=$?
+  expect "standard error closed: '$args' (initialisation $results) gives $status" "$([ $rc = "$status" ]; echo $?)"
+done <<'EOF'
+0|init|1
+0|sign 1004|1
+-1|init|1
+0|bogus|2
+0|record init|0
+0|--json init|0
+EOF
+rm -rf SignData
 
 # --json: one object whatever the outcome. The work directory's name holds a
 # quote, a backslash, a tab and Korean, which the bitmap's path carries.

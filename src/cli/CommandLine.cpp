@@ -8,13 +8,15 @@
 
 namespace {
 
-// The word where a command's name should stand, after --json and the names
-// before it, when it is not one; empty otherwise (another option there may
-// take it for its value).
-std::string UnknownCommand(const std::vector<std::string> &args) {
+// Why no command was found, where CLI11 says only that one is missing: the
+// word where a command's name should stand (after --json and the names
+// before it) is an option nobody knows or a word that is no command. Empty
+// when there is no such word.
+std::string MissingCommand(const std::vector<std::string> &args) {
     for (const std::string &arg : args) {
         if (arg == "--json" || arg == "init" || arg == "sign" || arg == "record") continue;
-        return StartsWithDash(arg) ? std::string() : arg;
+        if (arg == "--") return {};
+        return "'" + arg + (StartsWithDash(arg) ? "': 알 수 없는 옵션입니다" : "': 알 수 없는 명령입니다");
     }
     return {};
 }
@@ -73,20 +75,25 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
         parsed.out = UsageText();
         return parsed;
     }
+    // A flag given a value is refused before CLI11 would read it as one
+    // ("--json=0" as false, "--version=1" as --version); the command
+    // line is still parsed for the command it names.
+    const std::string flagError = FlagValueError(args, {"--json", "--help", "--version"});
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
     std::string error;
     bool missing = false; // something required, a command among them
     try {
         app.parse(reversed);
-    } catch (const CLI::CallForHelp &) {
-        parsed.out = UsageText();
-        return parsed;
-    } catch (const CLI::CallForAllHelp &) {
-        parsed.out = UsageText();
-        return parsed;
     } catch (const CLI::CallForVersion &e) {
-        parsed.out = std::string(e.what()) + "\n";
-        return parsed;
+        if (flagError.empty()) {
+            parsed.out = std::string(e.what()) + "\n";
+            return parsed;
+        }
+    } catch (const CLI::Success &) { // --help, in CLI11's own reading
+        if (flagError.empty()) {
+            parsed.out = UsageText();
+            return parsed;
+        }
     } catch (const CLI::RequiredError &e) {
         error = UsageErrorReason(e, args);
         missing = true;
@@ -103,7 +110,10 @@ Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string 
     if (*recordSign) command = Command::RecordSign;
     // CLI11 says only that a command is missing when the word is not one.
     if (!command && missing)
-        if (const std::string word = UnknownCommand(args); !word.empty()) error = "'" + word + "': 알 수 없는 명령입니다";
+        if (const std::string why = MissingCommand(args); !why.empty()) error = why;
+    // "--port=" is refused whatever CLI11 made of the words after it.
+    if (const std::string empty = *sign ? EmptyValueError(args, "--port") : std::string(); !empty.empty()) error = empty;
+    if (!flagError.empty()) error = flagError;
     if (error.empty()) error = DashValueError(args, {request.amount, request.port});
     if (error.empty() && *sign && StartsWithDash(request.port))
         error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";

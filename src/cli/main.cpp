@@ -41,12 +41,13 @@ void UsageErrorText(const Parsed &parsed, std::string &out, std::string &err) {
 
 // Standard output first, then standard error; then whether standard output
 // was lost, said last so that it is not taken for part of the messages.
+// Messages lost are output lost too: never a success.
 int Finish(const std::string &out, const std::string &err, int status) {
     const bool written = WriteAll(report, out);
     const int writeError = errno;
-    WriteAll(stderr, err);
-    if (written) return status;
-    ReportLostOutput(kProgram, writeError);
+    const bool said = WriteAll(stderr, err);
+    if (!written) ReportLostOutput(kProgram, writeError);
+    if (written && said) return status;
     return status == kOk ? kFailed : status;
 }
 

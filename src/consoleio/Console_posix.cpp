@@ -79,3 +79,8 @@ std::string ForConsole(const std::string &utf8) {
     Convert(Charset().c_str(), "UTF-8", utf8, out, "?");
     return out;
 }
+
+bool WriteToConsoleWindow(std::FILE *, const std::string &, bool &) {
+    // A Linux terminal takes bytes, in the locale's character set (ForConsole).
+    return false;
+}

@@ -2,26 +2,24 @@
 
 #include "WideText.h"
 
+#include <io.h>
 #include <shellapi.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
-// The console's code page belongs to the console, not to this program: a
-// batch file run in code page 949 goes on in it after signpad has ended.
-UINT previousOutputCodePage = 0;
-
-void RestoreOutputCodePage() {
-    if (previousOutputCodePage != 0) SetConsoleOutputCP(previousOutputCodePage);
-}
+// Characters per WriteConsoleW: older consoles (Windows 7's) refuse a very
+// large write as a whole.
+constexpr std::size_t kConsolePiece = 8192;
 
 } // namespace
 
 bool ConsoleArguments(int, char **, std::vector<std::string> &args) {
-    previousOutputCodePage = GetConsoleOutputCP();
-    if (previousOutputCodePage != 0 && previousOutputCodePage != CP_UTF8) std::atexit(RestoreOutputCodePage);
-    SetConsoleOutputCP(CP_UTF8);
+    // The console's code page is not touched: it belongs to the console (a
+    // batch file run in code page 949 goes on in it), and text for a
+    // console window is written as UTF-16, which needs none.
     args.clear();
     int count = 0;
     wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -33,4 +31,24 @@ bool ConsoleArguments(int, char **, std::vector<std::string> &args) {
 
 std::string ForConsole(const std::string &utf8) {
     return utf8;
+}
+
+bool WriteToConsoleWindow(std::FILE *stream, const std::string &utf8, bool &written) {
+    const int descriptor = _fileno(stream);
+    const HANDLE handle = descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return false;
+    // What the C runtime still holds for the stream goes first, in its order.
+    written = std::fflush(stream) == 0;
+    const std::wstring wide = signpad::WideFromUtf8(utf8);
+    for (std::size_t at = 0; written && at < wide.size();) {
+        std::size_t piece = std::min(wide.size() - at, kConsolePiece);
+        // A surrogate pair is one character: never split between two writes.
+        if (at + piece < wide.size() && piece > 1 && IS_HIGH_SURROGATE(wide[at + piece - 1])) --piece;
+        DWORD done = 0;
+        written = WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(piece), &done, nullptr) != 0 && done > 0;
+        at += done;
+    }
+    if (!written) errno = EIO;
+    return true;
 }

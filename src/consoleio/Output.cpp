@@ -10,6 +10,7 @@ bool WriteAll(std::FILE *stream, const std::string &text) {
         errno = EBADF;
         return false;
     }
+    if (bool written = false; WriteToConsoleWindow(stream, text, written)) return written;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return false;
     return std::fflush(stream) == 0 && !std::ferror(stream);
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
-// Writes all of `text` and flushes; false when any of it was lost, with
-// errno telling why (EBADF for no stream at all).
+// Writes all of `text` (UTF-8, or on Linux the locale's bytes) and
+// flushes: to a console window as its own text (WriteToConsoleWindow),
+// anywhere else as bytes. False when any of it was lost, with errno
+// telling why (EBADF for no stream at all).
 bool WriteAll(std::FILE *stream, const std::string &text);
 
 // Says on standard error, under the program's name, that standard output

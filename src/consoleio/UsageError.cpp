@@ -39,14 +39,31 @@ std::string Quoted(const std::vector<std::string> &words) {
     return text;
 }
 
+std::string NoValue(const std::string &option) {
+    return "'" + option + "': 값이 없습니다";
+}
+
+std::string UnusableValue(const std::string &option, const std::string &value) {
+    return "'" + option + "': '" + value + "'은(는) 쓸 수 없는 값입니다";
+}
+
+// The words before "--".
+std::vector<std::string> WordsBeforeEnd(const std::vector<std::string> &args) {
+    return {args.begin(), std::find(args.begin(), args.end(), std::string("--"))};
+}
+
 // "The following argument(s) were not expected: A B": options nobody knows,
 // or values with no place left.
 std::string Extras(const std::string &what, const std::vector<std::string> &args) {
     const std::size_t colon = what.find(": ");
     if (colon == std::string::npos) return {};
     std::vector<std::string> words = Listed(what.substr(colon + 2), args);
-    if (words.empty()) return {};
     std::reverse(words.begin(), words.end()); // CLI11 met them last first, as it was given them
+    // CLI11 may list the end of the options among what is left: it is no
+    // argument, and a "--" after it is a value.
+    if (const auto end = std::find(words.begin(), words.end(), std::string("--")); end != words.end())
+        words.erase(end);
+    if (words.empty()) return {};
     std::size_t options = 0;
     for (const std::string &word : words) options += StartsWithDash(word) && BeforeEndOfOptions(args, word) ? 1 : 0;
     const char *kind = options == words.size() ? "알 수 없는 옵션입니다"
@@ -78,7 +95,7 @@ std::string Mismatch(const std::string &what) {
     }
     if (name.empty() || name.find(' ') != std::string::npos) return {};
     if (what.find("At Most") != std::string::npos) return "'" + name + "': 한 번만 쓸 수 있습니다";
-    return "'" + name + "': 값이 없습니다";
+    return NoValue(name);
 }
 
 // "Could not convert: --init = x": a value an option cannot take.
@@ -86,8 +103,7 @@ std::string Conversion(const std::string &what) {
     const std::string head = "Could not convert: ";
     const std::size_t equals = what.find(" = ");
     if (what.compare(0, head.size(), head) != 0 || equals == std::string::npos || equals < head.size()) return {};
-    return "'" + what.substr(head.size(), equals - head.size()) + "': '" + what.substr(equals + 3) +
-           "'은(는) 쓸 수 없는 값입니다";
+    return UnusableValue(what.substr(head.size(), equals - head.size()), what.substr(equals + 3));
 }
 
 } // namespace
@@ -120,4 +136,19 @@ std::string DashValueError(const std::vector<std::string> &args, const std::vect
         if (given > after) return "'" + value + "': '-'로 시작하는 값은 -- 뒤에 씁니다";
     }
     return {};
+}
+
+std::string FlagValueError(const std::vector<std::string> &args, const std::vector<std::string> &flags) {
+    for (const std::string &word : WordsBeforeEnd(args)) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos || !StartsWithDash(word)) continue;
+        const std::string name = word.substr(0, equals);
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) return UnusableValue(name, word.substr(equals + 1));
+    }
+    return {};
+}
+
+std::string EmptyValueError(const std::vector<std::string> &args, const std::string &option) {
+    const std::vector<std::string> options = WordsBeforeEnd(args);
+    return std::find(options.begin(), options.end(), option + "=") != options.end() ? NoValue(option) : std::string();
 }

@@ -36,3 +36,14 @@ std::string UsageErrorReason(const CLI::ParseError &error, const std::vector<std
 // mistyped option or a negative amount is never sent. Empty when there is
 // none. `values` are the values the command line gave.
 std::string DashValueError(const std::vector<std::string> &args, const std::vector<std::string> &values);
+
+// The error for a flag written with a value ("--json=1", "--json=", in any
+// place before "--"): a flag takes none, so that a script's "--json=0"
+// never turns JSON on, nor anything else. `flags` are the program's flags;
+// empty when there is none.
+std::string FlagValueError(const std::vector<std::string> &args, const std::vector<std::string> &flags);
+
+// The error for `option` written with an empty value in one word ("--port=",
+// a script's --port="$PORT" with PORT empty) before "--": CLI11 would take
+// the next word as its value. Empty when there is none.
+std::string EmptyValueError(const std::vector<std::string> &args, const std::string &option);

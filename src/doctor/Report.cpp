@@ -72,7 +72,7 @@ std::string DiagnosisJson(const Diagnosis &d) {
     return Dumped(json);
 }
 
-std::string UsageErrorJson(int status, const std::string &message) {
+std::string UsageErrorJson(int status, const std::string &message, const std::string &port) {
     Json json;
     json["formatVersion"] = kDiagnosisJsonVersion;
     json["status"] = status;
@@ -80,7 +80,7 @@ std::string UsageErrorJson(int status, const std::string &message) {
     json["candidates"] = Json::array();
     json["library"] = nullptr;
     json["standIn"] = nullptr;
-    json["port"] = nullptr;
+    json["port"] = port;
     json["ports"] = Json::array();
     json["portState"] = nullptr;
     json["initResult"] = nullptr;

@@ -20,7 +20,7 @@ constexpr int kDiagnosisJsonVersion = 2;
 std::string DiagnosisJson(const Diagnosis &d);
 
 // The same object for a usage error: status 64, nothing checked, the reason
-// as "message" (null in a diagnosis).
-std::string UsageErrorJson(int status, const std::string &message);
+// as "message" (null in a diagnosis), the port as far as it was read.
+std::string UsageErrorJson(int status, const std::string &message, const std::string &port);
 
 } // namespace doctor

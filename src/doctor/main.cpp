@@ -35,9 +35,9 @@ const char kUsageText[] =
 
 // A usage error: with --json the object on standard output (scripts parse
 // every outcome), else the reason and the usage on standard error.
-int UsageError(std::FILE *report, bool json, const std::string &reason) {
+int UsageError(std::FILE *report, bool json, const std::string &reason, const std::string &port) {
     if (json) {
-        if (!WriteAll(report, doctor::UsageErrorJson(kUsage, reason))) ReportLostOutput("signpad-doctor", errno);
+        if (!WriteAll(report, doctor::UsageErrorJson(kUsage, reason, port))) ReportLostOutput("signpad-doctor", errno);
     } else {
         WriteAll(stderr, ForConsole("signpad-doctor: " + reason + "\n" + kUsageText));
     }
@@ -57,9 +57,11 @@ int main(int argc, char **argv) {
     if (!ConsoleArguments(argc, argv, args)) {
         // The bytes as given: "--json" and "--" are ASCII in any character set.
         return UsageError(report, AsksForJson(std::vector<std::string>(argv + 1, argv + argc)),
-                          kUndecodedArguments);
+                          kUndecodedArguments, doctor::Options().port);
     }
     const bool askedForJson = AsksForJson(args);
+    if (const std::string error = FlagValueError(args, {"--init", "--json", "--no-port-open", "--help"}); !error.empty())
+        return UsageError(report, askedForJson, error, doctor::Options().port);
     doctor::Options options;
     bool json = false;
     CLI::App app("signpad-doctor", "signpad-doctor");
@@ -76,9 +78,9 @@ int main(int argc, char **argv) {
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
     } catch (const CLI::ParseError &e) {
-        return UsageError(report, askedForJson, UsageErrorReason(e, args));
+        return UsageError(report, askedForJson, UsageErrorReason(e, args), options.port);
     }
-    if (const std::string error = DashValueError(args, {options.port}); !error.empty()) return UsageError(report, askedForJson, error);
+    if (const std::string error = DashValueError(args, {options.port}); !error.empty()) return UsageError(report, askedForJson, error, options.port);
 
     options.openPort = !noPortOpen;
     if (json) {
