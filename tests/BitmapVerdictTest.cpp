@@ -451,7 +451,7 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
         EXPECT_EQ(bitmap.at("width"), verdict.width);
         EXPECT_EQ(bitmap.at("height"), verdict.height);
     } else {
-        EXPECT_EQ(json.at("message"), path + ": " + verdict.reason);
+        EXPECT_EQ(json.at("message"), path + ": " + signpad::RefusalText(verdict));
     }
 #endif
 }

@@ -91,8 +91,8 @@ void MainForm::ShowData(const std::string &Data) {
     signpad::BitmapImage picture;
     const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &picture);
     if (!verdict.Accepted()) {
-        const std::string why = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : verdict.reason;
-        ShowBox(path + ": " + why, true);
+        const std::string system = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : "";
+        ShowBox(path + ": " + signpad::RefusalText(verdict, system), true);
         return;
     }
     view_.ShowPicture(picture);

@@ -168,14 +168,14 @@ TEST_P(UnreadablePicture, IsReportedWithThePathAfterTheMemo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadablePicture,
-                         ::testing::Values(UnreadableCase{"Missing", nullptr, "system error "},
-                                           UnreadableCase{"NotABitmap", [] { return std::string("GIF89a"); }, "Not a bitmap"},
+                         ::testing::Values(UnreadableCase{"Missing", nullptr, "파일을 열 수 없습니다: system error "},
+                                           UnreadableCase{"NotABitmap", [] { return std::string("GIF89a"); }, "비트맵이 아닙니다"},
                                            UnreadableCase{"Truncated",
                                                           [] {
                                                               const std::string whole = Bitmap24(40, 20);
                                                               return whole.substr(0, whole.size() - 7);
                                                           },
-                                                          "The bitmap is truncated"}),
+                                                          "비트맵이 잘렸습니다"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Once the window is gone the link's messages go to the default again, not
