@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{"ZELKPOS_PAD", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
                       BadSetting{"ZELKPOS_SIGN_BITMAP", "huge", "huge"},
                       BadSetting{"ZELKPOS_DELAY_MS", "1e3", "1e3"}, BadSetting{"ZELKPOS_DELAY_MS", "-1", "-1"},
-                      BadSetting{"ZELKPOS_DELAY_MS", "9999999", "9999999"}),
+                      BadSetting{"ZELKPOS_DELAY_MS", "9999999", "9999999"},
+                      // One past each bound.
+                      BadSetting{"ZELKPOS_PAD_TIMEOUT", "86401", "86401"},
+                      BadSetting{"ZELKPOS_DELAY_MS", "600001", "600001"},
+                      BadSetting{"ZELKPOS_INIT_RESULTS", "2147483648", "2147483648"},
+                      BadSetting{"ZELKPOS_SIGN_RESULTS", "0,-2147483649", "0,-2147483649"}),
     [](const auto &info) { return std::string(info.param.variable).substr(8) + "_" + std::to_string(info.index); });
 
 TEST_F(StandInTest, DelayHoldsEveryTransaction) {
