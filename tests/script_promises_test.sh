@@ -11,9 +11,7 @@ doctor=$2
 fakelib=$3
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_dir
 unset LD_LIBRARY_PATH ZELKPOS_INIT_RESULTS ZELKPOS_SIGN_RESULTS ZELKPOS_SIGN_BITMAP ZELKPOS_DELAY_MS ZELKPOS_TRACE
 export ZELKPOS_PAD=auto
 
