@@ -390,6 +390,15 @@ std::string Colour(std::uint32_t pixel) {
     return text;
 }
 
+// Whether text (UTF-8) begins with a Hangul syllable, U+AC00 to U+D7A3.
+bool StartsInHangul(const std::string &text) {
+    if (text.size() < 3) return false;
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(text.data());
+    if ((b[0] & 0xF0) != 0xE0 || (b[1] & 0xC0) != 0x80 || (b[2] & 0xC0) != 0x80) return false;
+    const unsigned code = (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    return code >= 0xAC00 && code <= 0xD7A3;
+}
+
 testing::AssertionResult SamePixels(const Picture &expected, const signpad::BitmapImage &image) {
     if (image.width != expected.width || image.height != expected.height ||
         image.pixels.size() != expected.pixels.size())
@@ -463,7 +472,7 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
         EXPECT_EQ(verdict.height, picture.height);
         EXPECT_TRUE(SamePixels(picture, image));
     } else {
-        EXPECT_FALSE(verdict.reason.empty());
+        EXPECT_TRUE(StartsInHangul(verdict.reason)) << "not explained in Korean: " << verdict.reason;
         EXPECT_EQ(image.width, -1) << "a refused picture leaves the image alone";
         EXPECT_TRUE(image.pixels.empty());
     }
