@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 #ifndef _WIN32
 #include <nlohmann/json.hpp>
@@ -39,7 +40,8 @@ struct Row {
     // The file's bytes, made when its case runs: some are many MiB.
     std::function<std::string()> content;
     std::string fault; // the fault's name; empty when the picture is shown
-    Picture picture;   // what is shown
+    // What is shown, made when its case runs: some are 64 MiB.
+    std::function<Picture()> picture;
 };
 
 void PrintTo(const Row &row, std::ostream *out) {
@@ -116,10 +118,33 @@ std::string BitFields16(int width, int height, std::vector<std::uint32_t> masks,
     return bmpfile::File(h, Hex(pixelHex));
 }
 
+// A 1-bit picture, white but for the first eight pixels of its bottom row,
+// written at once: the builder takes half a minute for 16 Mi pixels under
+// the sanitizers.
+std::string WhiteWithBlackCorner(int width, int height) {
+    bmpfile::Header h;
+    h.width = width;
+    h.height = height;
+    h.bits = 1;
+    h.colours = {kBlack, kWhite};
+    std::string pixels(std::size_t((width + 31) / 32 * 4) * std::size_t(height), '\xFF');
+    pixels[0] = '\0';
+    return bmpfile::File(h, pixels);
+}
+
+Picture WhiteWithBlackCornerPicture(int width, int height) {
+    Picture picture = bmpfile::Filled(width, height, kWhite);
+    for (int x = 0; x < 8; ++x) picture.Set(x, height - 1, kBlack);
+    return picture;
+}
+
 std::vector<Row> Table() {
     std::vector<Row> rows;
     auto shown = [&](const std::string &name, const std::string &content, const Picture &picture) {
-        rows.push_back({name, "", [content] { return content; }, "", picture});
+        rows.push_back({name, "", [content] { return content; }, "", [picture] { return picture; }});
+    };
+    auto shownLarge = [&](const std::string &name, std::function<std::string()> content, std::function<Picture()> picture) {
+        rows.push_back({name, "", std::move(content), "", std::move(picture)});
     };
     auto refused = [&](const std::string &name, const std::string &content, const char *fault) {
         rows.push_back({name, "", [content] { return content; }, fault, {}});
@@ -181,7 +206,7 @@ std::vector<Row> Table() {
     shown("RLE8 without its image size", With32(rle8, 34, 0), strokes);
     shown("64-byte OS/2 header", LongerHeader(rgb, 24), strokes);
     rows.push_back({"version 5 header, a 2 MiB colour profile after the pixels", "",
-                    [v5] { return WithProfileAfter(v5, 2 << 20); }, "", strokes});
+                    [v5] { return WithProfileAfter(v5, 2 << 20); }, "", [strokes] { return strokes; }});
     // Alpha that is 0 in every pixel is read as opaque; the top byte of an
     // uncompressed 32-bit pixel is not alpha.
     shown("32-bit bit fields with alpha, every pixel's alpha 0", WithAlpha(v4, 0), strokes);
@@ -239,6 +264,21 @@ std::vector<Row> Table() {
     refused("200-byte header", LongerHeader(rgb, 160), "unsupported");
     refused("colour table of 300", With32(indexed, 46, 300), "unsupported");
     refused("30000 x 1 strip", bmpfile::Bitmap(bmpfile::Strokes(30000, 1), Kind::Bits1), "tooLarge");
+    // The bounds themselves: 16384 pixels a side and 16 Mi in all are
+    // shown, one more is refused.
+    for (const auto &[width, height, fault] : {std::tuple{16384, 1, ""}, std::tuple{16385, 1, "tooLarge"},
+                                               std::tuple{1, 16384, ""}, std::tuple{1, 16385, "tooLarge"}}) {
+        const Picture picture = bmpfile::Strokes(width, height);
+        const std::string name = std::to_string(width) + " x " + std::to_string(height);
+        if (*fault == '\0')
+            shown(name, bmpfile::Bitmap(picture, Kind::Bits1), picture);
+        else
+            refused(name, bmpfile::Bitmap(picture, Kind::Bits1), fault);
+    }
+    shownLarge("16384 x 1024, 16 Mi pixels in all", [] { return WhiteWithBlackCorner(16384, 1024); },
+               [] { return WhiteWithBlackCornerPicture(16384, 1024); });
+    refusedLarge("16384 x 1025, a row more than 16 Mi pixels", [] { return WhiteWithBlackCorner(16384, 1025); },
+                 "tooLarge");
     refusedLarge("8192 x 8192 at 1 bit, every row there", [] {
         std::string everyRow = With32(With32(bmpfile::Bitmap(bmpfile::Strokes(8, 8), Kind::Bits1), 18, 8192), 22, 8192);
         everyRow.resize(14 + 40 + 8 + 8192 / 8 * 8192, '\0');
@@ -350,6 +390,15 @@ std::string Colour(std::uint32_t pixel) {
     return text;
 }
 
+// Whether text (UTF-8) begins with a Hangul syllable, U+AC00 to U+D7A3.
+bool StartsInHangul(const std::string &text) {
+    if (text.size() < 3) return false;
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(text.data());
+    if ((b[0] & 0xF0) != 0xE0 || (b[1] & 0xC0) != 0x80 || (b[2] & 0xC0) != 0x80) return false;
+    const unsigned code = (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    return code >= 0xAC00 && code <= 0xD7A3;
+}
+
 testing::AssertionResult SamePixels(const Picture &expected, const signpad::BitmapImage &image) {
     if (image.width != expected.width || image.height != expected.height ||
         image.pixels.size() != expected.pixels.size())
@@ -417,12 +466,13 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
     EXPECT_EQ(decoded.reason, verdict.reason);
     EXPECT_EQ(decoded.systemError, verdict.systemError);
     if (verdict.Accepted()) {
-        ASSERT_FALSE(row.picture.pixels.empty()) << "a row that is shown names the pixels it shows";
-        EXPECT_EQ(verdict.width, row.picture.width);
-        EXPECT_EQ(verdict.height, row.picture.height);
-        EXPECT_TRUE(SamePixels(row.picture, image));
+        ASSERT_TRUE(row.picture) << "a row that is shown names the pixels it shows";
+        const Picture picture = row.picture();
+        EXPECT_EQ(verdict.width, picture.width);
+        EXPECT_EQ(verdict.height, picture.height);
+        EXPECT_TRUE(SamePixels(picture, image));
     } else {
-        EXPECT_FALSE(verdict.reason.empty());
+        EXPECT_TRUE(StartsInHangul(verdict.reason)) << "not explained in Korean: " << verdict.reason;
         EXPECT_EQ(image.width, -1) << "a refused picture leaves the image alone";
         EXPECT_TRUE(image.pixels.empty());
     }
@@ -451,7 +501,7 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
         EXPECT_EQ(bitmap.at("width"), verdict.width);
         EXPECT_EQ(bitmap.at("height"), verdict.height);
     } else {
-        EXPECT_EQ(json.at("message"), path + ": " + verdict.reason);
+        EXPECT_EQ(json.at("message"), path + ": " + signpad::RefusalText(verdict));
     }
 #endif
 }

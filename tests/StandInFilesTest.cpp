@@ -117,7 +117,9 @@ TEST_F(StandInTest, AFifoAtThePicturesNameDoesNotHoldTheRequest) {
     alarm(30); // a request that waits for a reader of the FIFO ends the test here
     EXPECT_EQ(SignDirect(), 0);
     alarm(0);
-    EXPECT_TRUE(IsRegularFile(Bitmap(signDir())));
+    // Only a regular file is read: opening the FIFO still there would wait
+    // for a writer for ever.
+    ASSERT_TRUE(IsRegularFile(Bitmap(signDir())));
     EXPECT_TRUE(ReadBmp(Bitmap(signDir())).ok);
 }
 

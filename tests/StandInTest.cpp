@@ -82,6 +82,49 @@ TEST_F(StandInTest, ScriptedZeroInitialisesThePadEvenForAPortItWouldRefuse) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// A scripted 0 is the customer's signature, not a result alone: the sign
+// data and the picture, then the list is used up and the pad signs again.
+TEST_F(StandInTest, AScriptedZeroLetsTheCustomerSign) {
+    SetEnv("ZELKPOS_SIGN_RESULTS", "0,1");
+    ASSERT_TRUE(signpad::SignPadInit("3"));
+    std::string signData;
+    ASSERT_TRUE(signpad::SignPadRequest("1004", signData));
+    EXPECT_EQ(signData.rfind("금액:1004원 SIGN 120x60 ", 0), 0u) << signData;
+    const BmpInfo picture = ReadBmp(signpad::SignBitmapPath());
+    EXPECT_TRUE(picture.ok);
+    EXPECT_GT(picture.inkedPixels, 0);
+    EXPECT_FALSE(signpad::SignPadRequest("1004", signData)); // 1: the customer cancels
+    EXPECT_TRUE(signpad::SignPadRequest("1004", signData));
+    EXPECT_EQ(messages_, std::vector<std::string>{"서명이 취소되었습니다!!"});
+}
+
+// Any negative initialisation leaves the pad as it was: a request on a pad
+// never initialised is 9, on one initialised before it is signed.
+struct ScriptedInit {
+    const char *results;
+    int inits;
+    bool signs;
+};
+
+void PrintTo(const ScriptedInit &row, std::ostream *os) {
+    *os << row.results;
+}
+
+class ScriptedInitTest : public StandInTest, public ::testing::WithParamInterface<ScriptedInit> {};
+
+TEST_P(ScriptedInitTest, OnlyANonNegativeResultInitialisesThePad) {
+    SetEnv("ZELKPOS_INIT_RESULTS", GetParam().results);
+    for (int i = 0; i < GetParam().inits; ++i) signpad::SignPadInit("3");
+    std::string signData;
+    EXPECT_EQ(signpad::SignPadRequest("1004", signData), GetParam().signs);
+    if (!GetParam().signs) EXPECT_EQ(messages_.back(), "서명오류!!\r\n장치연결 안됨");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ScriptedInitTest,
+                         ::testing::Values(ScriptedInit{"-5", 1, false}, ScriptedInit{"-2147483648", 1, false},
+                                           ScriptedInit{"-1", 1, false}, ScriptedInit{"7", 1, true},
+                                           ScriptedInit{"0,-5", 2, true}));
+
 // A setting that is not valid is named with its value, once, and its default used.
 struct BadSetting {
     const char *variable;
@@ -132,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetting{"ZELKPOS_PAD", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
                       BadSetting{"ZELKPOS_SIGN_BITMAP", "huge", "huge"},
                       BadSetting{"ZELKPOS_DELAY_MS", "1e3", "1e3"}, BadSetting{"ZELKPOS_DELAY_MS", "-1", "-1"},
-                      BadSetting{"ZELKPOS_DELAY_MS", "9999999", "9999999"}),
+                      BadSetting{"ZELKPOS_DELAY_MS", "9999999", "9999999"},
+                      // One past each bound.
+                      BadSetting{"ZELKPOS_PAD_TIMEOUT", "86401", "86401"},
+                      BadSetting{"ZELKPOS_DELAY_MS", "600001", "600001"},
+                      BadSetting{"ZELKPOS_INIT_RESULTS", "2147483648", "2147483648"},
+                      BadSetting{"ZELKPOS_SIGN_RESULTS", "0,-2147483649", "0,-2147483649"}),
     [](const auto &info) { return std::string(info.param.variable).substr(8) + "_" + std::to_string(info.index); });
 
 TEST_F(StandInTest, DelayHoldsEveryTransaction) {

@@ -14,6 +14,13 @@ report() {
     [ "$failures" = 0 ]
 }
 
+# A fresh directory as the current one, in $work, removed when the script ends.
+enter_work_dir() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work" || exit 1
+}
+
 # A check that the rest cannot do without: fail it and stop.
 give_up() {
     expect "$1" 1

@@ -200,7 +200,7 @@ masked=$(sed -n 1p "$work/calls" | cut -d' ' -f3- | mask_installation_values)
 expect "the replacement library was loaded and called four times" "$([ ${#calls[@]} = 4 ]; echo $?)"
 # That library writes no bitmap: result 0 without one is a failure here.
 expect "no bitmap: the sign data still printed, the file and reason named, status 1" \
-  "$([ $rc = 1 ] && [ "$(cat "$work/out")" = "" ] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
+  "$([ $rc = 1 ] && [ "$(cat "$work/out")" = "" ] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp: 파일을 열 수 없습니다: No such file or directory" ]; echo $?)"
 expect "initialisation bytes" "$([ "${calls[0]:0:10}" = "trans 240 " ] && [ "$masked" = "$init_10" ]; echo $?)"
 expect "keys, then path" "$([ "${calls[1]}" = "key 13 27 8" ] && [ "${calls[2]}" = "path $work/SignData" ]; echo $?)"
 expect "signature bytes" "$([ "${calls[3]}" = "trans 232 $sign_1004" ]; echo $?)"
@@ -209,16 +209,16 @@ expect "signature bytes" "$([ "${calls[3]}" = "trans 232 $sign_1004" ]; echo $?)
 bmp=$work/SignData/서명이미지.bmp
 printf 'BM' >"$bmp"
 err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
-expect "a bitmap cut inside its headers" "$([ $rc = 1 ] && [ "$err" = "$bmp: The bitmap is truncated inside its headers" ]; echo $?)"
+expect "a bitmap cut inside its headers" "$([ $rc = 1 ] && [ "$err" = "$bmp: 비트맵이 헤더 안에서 잘렸습니다" ]; echo $?)"
 "$signpad" sign 1004 >/dev/null 2>&1 && head -c 1000 "$bmp" >"$work/cut.bmp" && mv "$work/cut.bmp" "$bmp"
 err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
-expect "a bitmap cut inside its rows" "$([ $rc = 1 ] && [[ "$err" == "$bmp: The bitmap is truncated: 1000 of "*" bytes" ]]; echo $?)"
+expect "a bitmap cut inside its rows" "$([ $rc = 1 ] && [[ "$err" == "$bmp: 비트맵이 잘렸습니다: "*"바이트 중 1000바이트만 있습니다" ]]; echo $?)"
 printf 'not a picture at all' >"$bmp"
 err=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
-expect "a file that is not a bitmap" "$([ $rc = 1 ] && [ "$err" = "$bmp: Not a bitmap" ]; echo $?)"
+expect "a file that is not a bitmap" "$([ $rc = 1 ] && [ "$err" = "$bmp: 비트맵이 아닙니다" ]; echo $?)"
 rm -f "$bmp"; mkfifo "$bmp"
 err=$(LD_LIBRARY_PATH=$fakelib timeout 20 "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
-expect "a FIFO in the bitmap's place is not waited on" "$([ $rc = 1 ] && [ "$err" = "$bmp: Not a regular file" ]; echo $?)"
+expect "a FIFO in the bitmap's place is not waited on" "$([ $rc = 1 ] && [ "$err" = "$bmp: 일반 파일이 아닙니다" ]; echo $?)"
 rm -f "$bmp"
 
 # Output that is lost is a failure.
@@ -260,7 +260,7 @@ out=$(ZELKPOS_SIGN_RESULTS=2 "$signpad" sign --json 1004); rc=$?
 expect "--json with a failed signature" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":2,"ok":false,"message":"서명오류!!\r\n전용선 연결 안됨","signData":null,"bitmap":null,"record":null}' ] ; echo $?)" 
 rm -rf SignData
 out=$(LD_LIBRARY_PATH=$fakelib "$signpad" sign --json 1004); rc=$?
-expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":null,"width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
+expect "--json without a bitmap" "$([ $rc = 1 ] && [ "$out" = '{"formatVersion":1,"command":"sign","transaction":232,"result":0,"ok":false,"message":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp: 파일을 열 수 없습니다: No such file or directory","signData":"","bitmap":{"path":"'"${work}/${odd_json}"'/SignData/서명이미지.bmp","fresh":null,"width":null,"height":null,"fault":"unreadable"},"record":null}' ] ; echo $?)"
 # A picture left by an earlier signature (the library wrote none, or left
 # the file as it was) is not this signature's: good in itself, yet refused.
 "$signpad" sign 1004 >/dev/null 2>&1
@@ -320,7 +320,7 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   rm -f "$euc_dir/SignData/서명이미지.bmp"
   (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: a missing bitmap's path names the file" \
-    "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: No such file or directory" ]; echo $?)"
+    "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: $(euc '파일을 열 수 없습니다'): No such file or directory" ]; echo $?)"
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
   out=$(LC_ALL=ko_KR.EUC-KR "$signpad" --json record sign $'\xFF\xFF' 2>"$work/err"); rc=$?

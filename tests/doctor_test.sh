@@ -208,9 +208,13 @@ expect "a FIFO: stage 1 names it, nothing waits" \
 
 # A library cut short by an interrupted copy: the loader would take it and
 # die of SIGBUS. The report is whole, stage 2 naming the file and the reason.
-size=$(stat -c %s "$bin/libzelkpos.so")
+# The last cut falls inside the last loadable segment, read from the program
+# headers: half the file lies past every segment where debugging sections
+# follow them.
+last_load=$(readelf -lW "$bin/libzelkpos.so" | grep -E '^ +LOAD ' | tail -n 1)
+read -r _ load_offset _ _ load_size _ <<<"$last_load"
 mkdir "$work/cut"
-for cut in 1000 20000 $((size / 2)); do
+for cut in 1000 20000 $((load_offset + load_size / 2)); do
   head -c "$cut" "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
   run env LD_LIBRARY_PATH="$work/cut" "$doctor"
   expect "cut at $cut bytes: stage 1 names the file and the reason, the report is whole" \

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Console.h"
+#include "LineBreaks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +16,6 @@ std::string Joined(const std::vector<std::string> &messages) {
     std::string text;
     for (const std::string &message : messages) text += (text.empty() ? "" : "\r\n") + message;
     return text;
-}
-
-// The box's line breaks are CR LF; a console needs only LF.
-std::string ConsoleLines(const std::string &text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    return out;
 }
 
 // A picture that is good in itself, but an earlier signature's.
@@ -61,7 +54,7 @@ void OutcomeText(const Outcome &outcome, std::string &out, std::string &err) {
     if (outcome.record) out += *outcome.record + "\n";
     if (outcome.signData) out += *outcome.signData + "\n";
     out = ForConsole(out);
-    for (const std::string &message : outcome.messages) err += ForConsole(ConsoleLines(message) + "\n");
+    for (const std::string &message : outcome.messages) err += ForConsole(signpad::WithLineBreaks(message, "\n") + "\n");
     // The path is the system's own bytes, which name the file only as they are.
     if (outcome.bitmapFault) err += *outcome.bitmapPath + ": " + ForConsole(*outcome.bitmapFault) + "\n";
     else if (Stale(outcome)) err += *outcome.bitmapPath + ": " + ForConsole(kStaleBitmap) + "\n";

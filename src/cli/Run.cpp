@@ -63,7 +63,7 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     if (const std::optional<FileStamp> after = StampOf(path)) outcome.bitmapFresh = !before || !(*before == *after);
     const signpad::BitmapVerdict bitmap = signpad::CheckBitmapFile(path);
     if (!bitmap.Accepted()) {
-        outcome.bitmapFault = bitmap.reason;
+        outcome.bitmapFault = signpad::RefusalText(bitmap);
         outcome.bitmapFaultName = signpad::BitmapFaultName(bitmap.fault);
         return;
     }

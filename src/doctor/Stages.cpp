@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "FileSystem.h"
 #include "Files.h"
+#include "LineBreaks.h"
 #include "Loader.h"
 #include "LoaderTrial.h"
 #include "MessageBox.h"
@@ -294,18 +295,8 @@ void CheckInit(Diagnosis &d, const signpad::PosLibrary &library, const std::stri
     if (result) d.initResult = *result;
     std::string text = ok ? "초기화 성공" : "";
     // The box's lines on one line of the report.
-    for (const std::string &message : messages) {
-        std::string line;
-        for (std::size_t i = 0; i < message.size(); ++i) {
-            if (message.compare(i, 2, "\r\n") == 0) {
-                line += " / ";
-                ++i;
-            } else {
-                line += message[i];
-            }
-        }
-        text += (text.empty() ? "" : " / ") + line;
-    }
+    for (const std::string &message : messages)
+        text += (text.empty() ? "" : " / ") + signpad::WithLineBreaks(message, " / ");
     if (result) text += " (결과 " + std::to_string(*result) + ")";
     d.add(kInit, ok ? Verdict::Pass : Verdict::Fail, text);
     // What stage 6 found is the likeliest cause of a failed initialisation.

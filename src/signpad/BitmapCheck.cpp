@@ -14,15 +14,19 @@ BitmapVerdict Refuse(BitmapFault fault, std::string reason) {
     return verdict;
 }
 
-BitmapVerdict SystemFault(const BitmapFile &file) {
-    BitmapVerdict verdict = Refuse(BitmapFault::Unreadable, file.ErrorText());
+// reason says what the program tried; the system's words say why it failed.
+BitmapVerdict SystemFault(const BitmapFile &file, const char *reason) {
+    BitmapVerdict verdict = Refuse(BitmapFault::Unreadable, reason);
     verdict.systemError = file.Error();
+    verdict.systemText = file.ErrorText();
     return verdict;
 }
 
+const char kCannotOpen[] = "파일을 열 수 없습니다";
+const char kCannotRead[] = "파일을 읽을 수 없습니다";
+
 BitmapVerdict CutWhileRead(std::int64_t got, std::int64_t wanted) {
-    return Refuse(BitmapFault::Truncated,
-                  "The bitmap is truncated: " + std::to_string(got) + " of " + std::to_string(wanted) + " bytes");
+    return Refuse(BitmapFault::Truncated, TruncatedReason(got, wanted));
 }
 
 // Reads the file on until bytes holds `until` bytes or the file ends; false
@@ -45,14 +49,14 @@ BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image) {
     case BitmapFile::Status::Ok:
         break;
     case BitmapFile::Status::OpenFailed:
-        return SystemFault(file);
+        return SystemFault(file, kCannotOpen);
     case BitmapFile::Status::NotRegularFile:
-        return Refuse(BitmapFault::Unreadable, "Not a regular file");
+        return Refuse(BitmapFault::Unreadable, "일반 파일이 아닙니다");
     }
 
     std::string bytes;
     const std::int64_t head = std::min<std::int64_t>(file.Size(), kBitmapHeadBytes);
-    if (!ReadUntil(file, bytes, head)) return SystemFault(file);
+    if (!ReadUntil(file, bytes, head)) return SystemFault(file, kCannotRead);
     if (static_cast<std::int64_t>(bytes.size()) < head) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), file.Size());
     const BitmapLayout layout =
         ReadBitmapLayout(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), file.Size());
@@ -66,7 +70,7 @@ BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image) {
     const std::int64_t end =
         layout.runLength ? std::min(file.Size(), layout.pixelOffset + layout.pixelBytesAtMost + kBitmapMaxTrailingBytes)
                          : layout.pixelOffset + layout.pixelBytes;
-    if (!ReadUntil(file, bytes, end)) return SystemFault(file);
+    if (!ReadUntil(file, bytes, end)) return SystemFault(file, kCannotRead);
     if (static_cast<std::int64_t>(bytes.size()) < end) return CutWhileRead(static_cast<std::int64_t>(bytes.size()), end);
     bytes.resize(static_cast<std::size_t>(end)); // a small file: the headers' read took it all
     const PixelStream pixels =
@@ -77,6 +81,15 @@ BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image) {
     verdict.width = layout.width;
     verdict.height = layout.height;
     return verdict;
+}
+
+std::string RefusalText(const BitmapVerdict &verdict) {
+    return RefusalText(verdict, verdict.systemText);
+}
+
+std::string RefusalText(const BitmapVerdict &verdict, const std::string &systemWords) {
+    if (verdict.systemError == 0 || systemWords.empty()) return verdict.reason;
+    return verdict.reason + ": " + systemWords;
 }
 
 } // namespace signpad

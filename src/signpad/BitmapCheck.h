@@ -13,8 +13,9 @@ namespace signpad {
 
 struct BitmapVerdict {
     BitmapFault fault = BitmapFault::None;
-    std::string reason; // when refused: why, in English, or the system's words
+    std::string reason; // when refused: why, in Korean (UTF-8); see RefusalText
     int systemError = 0; // errno, or GetLastError() on Windows, when the file could not be opened or read
+    std::string systemText; // the system's own words for systemError (UTF-8 on Windows)
     std::int32_t width = 0;
     std::int32_t height = 0;
 
@@ -28,5 +29,12 @@ struct BitmapVerdict {
 // image is given and the picture is accepted; the verdict is the same
 // either way.
 BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image = nullptr);
+
+// What every front end says of a refused picture: the reason and, when the
+// system failed, the system's own words after it, in the system's language.
+// A front end may give those words as it gets them itself (systemWords, in
+// its own encoding); otherwise they are the verdict's systemText.
+std::string RefusalText(const BitmapVerdict &verdict);
+std::string RefusalText(const BitmapVerdict &verdict, const std::string &systemWords);
 
 } // namespace signpad

@@ -15,7 +15,7 @@ constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr std::int64_t kMaskBytes = 12; // red, green and blue after a short header
 constexpr std::uint32_t kProfileEmbedded = 0x4D424544, kProfileLinked = 0x4C494E4B; // 'MBED', 'LINK'
 
-const char kCutInHeaders[] = "The bitmap is truncated inside its headers";
+const char kCutInHeaders[] = "비트맵이 헤더 안에서 잘렸습니다";
 
 std::uint32_t U16(const unsigned char *p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
@@ -65,6 +65,10 @@ std::string Hex(std::uint32_t v) {
 
 } // namespace
 
+std::string TruncatedReason(std::int64_t got, std::int64_t wanted) {
+    return "비트맵이 잘렸습니다: " + Number(wanted) + "바이트 중 " + Number(got) + "바이트만 있습니다";
+}
+
 const char *BitmapFaultName(BitmapFault fault) {
     switch (fault) {
     case BitmapFault::None: return nullptr;
@@ -79,11 +83,11 @@ const char *BitmapFaultName(BitmapFault fault) {
 
 BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::int64_t fileSize) {
     const auto n = static_cast<std::int64_t>(size);
-    if (n < 2 || head[0] != 'B' || head[1] != 'M') return Refuse(BitmapFault::NotBitmap, "Not a bitmap");
+    if (n < 2 || head[0] != 'B' || head[1] != 'M') return Refuse(BitmapFault::NotBitmap, "비트맵이 아닙니다");
     if (n < kFileHeader + 4) return Refuse(BitmapFault::Truncated, kCutInHeaders);
     const std::uint32_t headerSize = U32(head + 14);
     if (!KnownHeader(headerSize))
-        return Refuse(BitmapFault::Unsupported, "Unsupported bitmap: a header of " + Number(headerSize) + " bytes");
+        return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트맵입니다: 헤더가 " + Number(headerSize) + "바이트입니다");
     if (n < kFileHeader + headerSize) return Refuse(BitmapFault::Truncated, kCutInHeaders);
 
     const unsigned char *info = head + kFileHeader;
@@ -105,25 +109,25 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
         colours = U32(info + 32);
     }
     if (width <= 0 || height == 0)
-        return Refuse(BitmapFault::NotBitmap, "Invalid bitmap size: " + Number(width) + " x " + Number(height));
+        return Refuse(BitmapFault::NotBitmap, "비트맵의 크기가 잘못되었습니다: " + Number(width) + " x " + Number(height));
     const std::int64_t rows = height < 0 ? -height : height; // 64 bits: INT32_MIN negates safely
     if (width > kBitmapMaxSide || rows > kBitmapMaxSide || width * rows > kBitmapMaxPixels)
-        return Refuse(BitmapFault::TooLarge, "The picture is " + Number(width) + " x " + Number(rows) + " pixels; at most " +
-                                                 Number(kBitmapMaxSide) + " a side and " + Number(kBitmapMaxPixels) +
-                                                 " in all are read");
+        return Refuse(BitmapFault::TooLarge, "그림이 " + Number(width) + " x " + Number(rows) + "픽셀입니다. 한 변에 " +
+                                                 Number(kBitmapMaxSide) + "픽셀, 모두 " + Number(kBitmapMaxPixels) +
+                                                 "픽셀까지만 읽습니다");
     if (planes != 1 || !KnownDepth(bits))
-        return Refuse(BitmapFault::Unsupported, "Unsupported bitmap format: " + Number(planes) + " planes, " +
-                                                    Number(bits) + " bits a pixel");
+        return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트맵 형식입니다: 평면 " + Number(planes) + "개, 픽셀당 " +
+                                                    Number(bits) + "비트");
     // Compression 3 means bit fields only in Windows' headers (Huffman coding in OS/2's).
     const bool bitFields = compression == kBitFields && (bits == 16 || bits == 32) && headerSize != kOs2Header;
     const bool runLength = (compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4);
     if (compression != kRgb && !bitFields && !runLength)
-        return Refuse(BitmapFault::Unsupported, "Unsupported bitmap compression " + Number(compression) + " at " +
-                                                    Number(bits) + " bits a pixel");
+        return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트맵 압축입니다: 압축 " + Number(compression) + ", 픽셀당 " +
+                                                    Number(bits) + "비트");
     if (runLength && height < 0)
-        return Refuse(BitmapFault::Unsupported, "Unsupported bitmap: compressed and stored top-down");
+        return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트맵입니다: 압축된 그림이 위에서 아래로 저장되어 있습니다");
     if (headerSize == kV5Header && U32(info + 120) != 0)
-        return Refuse(BitmapFault::NotBitmap, "Invalid bitmap header: its reserved field is not zero");
+        return Refuse(BitmapFault::NotBitmap, "비트맵 헤더가 잘못되었습니다: 예약 필드가 0이 아닙니다");
 
     // What lies between the info header and the pixels: the bit masks after
     // a short header, the colour table of an indexed picture.
@@ -143,26 +147,26 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
         const bool overlap = (red & green) | (red & blue) | (green & blue) | (alpha & (red | green | blue));
         if (!UsableMask(red, bits) || !UsableMask(green, bits) || !UsableMask(blue, bits) ||
             (alpha != 0 && !UsableMask(alpha, bits)) || overlap)
-            return Refuse(BitmapFault::Unsupported, "Unsupported bit fields: red " + Hex(red) + ", green " + Hex(green) +
-                                                        ", blue " + Hex(blue) + ", alpha " + Hex(alpha));
+            return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트 필드입니다: 빨강 " + Hex(red) + ", 초록 " + Hex(green) +
+                                                        ", 파랑 " + Hex(blue) + ", 알파 " + Hex(alpha));
     }
     std::int64_t tableEnd = headersEnd;
     std::int64_t reachable = 0; // the table's entries that a pixel's index can name
     if (bits <= 8) {
         const std::int64_t entries = colours != 0 ? colours : std::int64_t(1) << bits;
         if (entries > 256)
-            return Refuse(BitmapFault::Unsupported, "Unsupported bitmap: a colour table of " + Number(entries) + " entries");
+            return Refuse(BitmapFault::Unsupported, "지원하지 않는 비트맵입니다: 색상표가 " + Number(entries) + "개입니다");
         tableEnd += entries * (core ? 3 : 4);
         reachable = std::min(entries, std::int64_t(1) << bits);
     }
 
     const std::int64_t offset = U32(head + 10);
     if (offset > kBitmapMaxPixelOffset)
-        return Refuse(BitmapFault::TooLarge, "The pixels start at byte " + Number(offset) + ", beyond the first " +
-                                                 Number(kBitmapMaxPixelOffset) + " bytes");
+        return Refuse(BitmapFault::TooLarge, "픽셀이 " + Number(offset) + "바이트째에서 시작합니다. 처음 " +
+                                                 Number(kBitmapMaxPixelOffset) + "바이트 안에서 시작해야 합니다");
     if (offset < tableEnd)
-        return Refuse(BitmapFault::NotBitmap, "Invalid pixel data offset: " + Number(offset) +
-                                                  ", inside the headers and colours that end at byte " + Number(tableEnd));
+        return Refuse(BitmapFault::NotBitmap, "픽셀 데이터 위치가 잘못되었습니다: " + Number(offset) +
+                                                  "바이트째는 " + Number(tableEnd) + "바이트째에서 끝나는 헤더와 색상표 안입니다");
 
     BitmapLayout layout;
     layout.width = static_cast<std::int32_t>(width);
@@ -186,16 +190,16 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
         // long, and an end of line for each line: no encoder needs more.
         layout.pixelBytesAtMost = (2 * layout.rowPixels + 2) * rows + 2;
         if (imageSize > layout.pixelBytesAtMost)
-            return Refuse(BitmapFault::TooLarge, "The compressed pixels are said to take " + Number(imageSize) +
-                                                     " bytes; a picture of this size needs at most " +
-                                                     Number(layout.pixelBytesAtMost));
+            return Refuse(BitmapFault::TooLarge, "압축된 픽셀이 " + Number(imageSize) +
+                                                     "바이트라고 되어 있으나, 이 크기의 그림에는 많아야 " +
+                                                     Number(layout.pixelBytesAtMost) + "바이트가 필요합니다");
         layout.pixelBytes = imageSize != 0 ? imageSize : 2; // at least an end mark
     } else {
         layout.pixelBytes = layout.pixelBytesAtMost = (width * bits + 31) / 32 * 4 * rows;
     }
     const std::int64_t least = offset + layout.pixelBytes;
     if (fileSize < least)
-        return Refuse(BitmapFault::Truncated, "The bitmap is truncated: " + Number(fileSize) + " of " + Number(least) + " bytes");
+        return Refuse(BitmapFault::Truncated, TruncatedReason(fileSize, least));
     layout.describedEnd = offset + layout.pixelBytesAtMost;
     if (headerSize == kV5Header && (U32(info + 56) == kProfileEmbedded || U32(info + 56) == kProfileLinked)) {
         const std::int64_t profileAt = kFileHeader + std::int64_t(U32(info + 112)); // counted from the info header
@@ -204,8 +208,8 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
             layout.describedEnd = std::max(layout.describedEnd, profileAt + profileBytes);
     }
     if (fileSize > layout.describedEnd + kBitmapMaxTrailingBytes)
-        return Refuse(BitmapFault::TooLarge, "The file is " + Number(fileSize) + " bytes, far more than the " +
-                                                 Number(layout.describedEnd) + " its headers describe");
+        return Refuse(BitmapFault::TooLarge, "파일이 " + Number(fileSize) + "바이트로, 헤더가 설명하는 " +
+                                                 Number(layout.describedEnd) + "바이트보다 훨씬 깁니다");
     return layout;
 }
 

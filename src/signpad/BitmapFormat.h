@@ -41,10 +41,13 @@ enum class BitmapFault {
 // nullptr for None.
 const char *BitmapFaultName(BitmapFault fault);
 
+// Why a file that ends early is refused: it holds got of the wanted bytes.
+std::string TruncatedReason(std::int64_t got, std::int64_t wanted);
+
 // What the headers say, judged against the bounds and the file's size.
 struct BitmapLayout {
     BitmapFault fault = BitmapFault::None;
-    std::string reason; // when fault is set: why, in English
+    std::string reason; // when fault is set: why, in Korean (UTF-8)
 
     std::int32_t width = 0;
     std::int32_t height = 0; // always positive; see topDown

@@ -11,7 +11,7 @@ PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data,
     PixelStream stream;
     auto cut = [&stream] {
         stream.fault = BitmapFault::Truncated;
-        stream.reason = "The compressed bitmap is truncated: its data ends before its last line";
+        stream.reason = "압축된 비트맵이 잘렸습니다: 마지막 줄 전에 데이터가 끝납니다";
         return stream;
     };
     // A decoder clips what leaves the picture, and then reads a copy's
@@ -20,8 +20,7 @@ PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data,
     // padding (ImageMagick encodes it) reads the same everywhere.
     auto outside = [&stream](const char *what, std::int64_t line) {
         stream.fault = BitmapFault::NotBitmap;
-        stream.reason = std::string("Invalid compressed bitmap: a ") + what + " leaves the picture in line " +
-                        std::to_string(line);
+        stream.reason = "압축된 비트맵이 잘못되었습니다: 줄 " + std::to_string(line) + "에서 " + what + " 그림 밖으로 나갑니다";
         return stream;
     };
     // The stream's lines go from the bottom row up, unless the picture is
@@ -33,7 +32,7 @@ PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data,
         const std::int64_t count = data[at], code = data[at + 1];
         at += 2;
         if (count != 0) { // `count` pixels of one colour, or of two in turn at 4 bits
-            if (x + count > layout.rowPixels) return outside("run", y);
+            if (x + count > layout.rowPixels) return outside("반복이", y);
             if (canvas != nullptr) {
                 // What falls in the row's padding is not part of the
                 // picture: dropped, never carried into the next row.
@@ -54,11 +53,11 @@ PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data,
             if (size - at < 2) return cut();
             const std::int64_t right = data[at], down = data[at + 1];
             at += 2;
-            if (x + right > width || y + down >= height) return outside("move", y);
+            if (x + right > width || y + down >= height) return outside("이동이", y);
             x += right;
             y += down;
         } else { // `code` pixels as they are, padded to a whole word
-            if (x + code > width) return outside("copy", y);
+            if (x + code > width) return outside("복사가", y);
             std::int64_t bytes = nibbles ? (code + 1) / 2 : code;
             bytes += bytes & 1;
             if (size - at < bytes) return cut();

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "LineBreaks.h"
 #include "MessageBox.h"
 #include "USignPad.h"
 
@@ -90,8 +91,8 @@ void MainForm::ShowData(const std::string &Data) {
     signpad::BitmapImage picture;
     const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &picture);
     if (!verdict.Accepted()) {
-        const std::string why = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : verdict.reason;
-        ShowBox(path + ": " + why, true);
+        const std::string system = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : "";
+        ShowBox(path + ": " + signpad::RefusalText(verdict, system), true);
         return;
     }
     view_.ShowPicture(picture);
@@ -120,17 +121,7 @@ void MainForm::ShowBox(const std::string &text, bool error) {
 }
 
 std::string WithLfBreaks(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
+    return signpad::WithLineBreaks(text, "\n");
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 // recording library: what both windows (Qt and Win32) do, tested once, on
 // Linux and under wine. Also the window description: the alignments put
 // every control at its table place at the design size.
+#include "../BitmapBuilder.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
 #include "MainForm.h"
@@ -42,20 +43,11 @@ public:
     ui::Pointer pointer_ = ui::Pointer::Usual;
 };
 
-// A 24-bit bottom-up bitmap, white with a black middle row; width a multiple of 4.
+// A 24-bit bottom-up bitmap, white with a black middle row.
 std::string Bitmap24(int width, int height) {
-    auto le = [](std::uint32_t v, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(width * 3 * height);
-    std::string file = "BM" + le(54 + pixelBytes, 4) + le(0, 4) + le(54, 4);
-    file += le(40, 4) + le(width, 4) + le(height, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(pixelBytes, 4) +
-            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
-    for (int y = height - 1; y >= 0; --y)
-        file += std::string(static_cast<std::size_t>(width) * 3, y == height / 2 ? '\0' : '\xFF');
-    return file;
+    bmpfile::Picture picture = bmpfile::Filled(width, height, bmpfile::kWhite);
+    for (int x = 0; x < width; ++x) picture.Set(x, height / 2, bmpfile::kBlack);
+    return bmpfile::Bitmap(picture, bmpfile::Kind::Bits24);
 }
 
 class MainFormTest : public LinkTest {
@@ -176,14 +168,14 @@ TEST_P(UnreadablePicture, IsReportedWithThePathAfterTheMemo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadablePicture,
-                         ::testing::Values(UnreadableCase{"Missing", nullptr, "system error "},
-                                           UnreadableCase{"NotABitmap", [] { return std::string("GIF89a"); }, "Not a bitmap"},
+                         ::testing::Values(UnreadableCase{"Missing", nullptr, "파일을 열 수 없습니다: system error "},
+                                           UnreadableCase{"NotABitmap", [] { return std::string("GIF89a"); }, "비트맵이 아닙니다"},
                                            UnreadableCase{"Truncated",
                                                           [] {
                                                               const std::string whole = Bitmap24(40, 20);
                                                               return whole.substr(0, whole.size() - 7);
                                                           },
-                                                          "The bitmap is truncated"}),
+                                                          "비트맵이 잘렸습니다"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Once the window is gone the link's messages go to the default again, not

@@ -93,10 +93,10 @@ private slots:
         const std::string path = place(cut);
         QString error;
         QVERIFY(ui::ReadSignBitmap(path, &error).isNull());
-        QCOMPARE(error, QStringLiteral("The bitmap is truncated: 2447 of 2454 bytes"));
+        QCOMPARE(error, QStringLiteral("비트맵이 잘렸습니다: 2454바이트 중 2447바이트만 있습니다"));
     }
 
-    // A file that cannot be opened is told in the system's words, in its language.
+    // A file that cannot be opened is told in Korean, then in the system's words, in its language.
     void aMissingFileInTheSystemsWords() {
         QString error;
         QVERIFY(ui::ReadSignBitmap(LinkPath(dir_.filePath("none.bmp")), &error).isNull());
@@ -109,11 +109,11 @@ private slots:
         const QString expected = QString::fromWCharArray(text).trimmed();
         LocalFree(text);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(error, expected);
-        QCOMPARE(QString::fromStdString(verdict.reason), expected);
+        QCOMPARE(error, QStringLiteral("파일을 열 수 없습니다: ") + expected);
+        QCOMPARE(QString::fromStdString(signpad::RefusalText(verdict)), QStringLiteral("파일을 열 수 없습니다: ") + expected);
 #else
-        QCOMPARE(error, QStringLiteral("No such file or directory"));
-        QCOMPARE(verdict.reason, std::string("No such file or directory"));
+        QCOMPARE(error, QStringLiteral("파일을 열 수 없습니다: No such file or directory"));
+        QCOMPARE(signpad::RefusalText(verdict), std::string("파일을 열 수 없습니다: No such file or directory"));
 #endif
     }
 };

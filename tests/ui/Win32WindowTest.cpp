@@ -4,6 +4,7 @@
 // manager's Tab and Enter, the message boxes as the system shows them,
 // the picture centred and clipped, and the label panels behind a box.
 // The behaviour itself is MainFormTest's; this checks what the window adds.
+#include "../BitmapBuilder.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
@@ -170,28 +171,13 @@ COLORREF Ink(int x, int y) {
 }
 
 std::string Bitmap24(int width, int height) {
-    auto le = [](std::uint32_t v, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    const int stride = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride * height);
-    std::string file = "BM" + le(54 + pixelBytes, 4) + le(0, 4) + le(54, 4);
-    file += le(40, 4) + le(width, 4) + le(height, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(pixelBytes, 4) +
-            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row;
+    bmpfile::Picture picture = bmpfile::Filled(width, height, 0);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const COLORREF c = Ink(x, y);
-            row += static_cast<char>(GetBValue(c));
-            row += static_cast<char>(GetGValue(c));
-            row += static_cast<char>(GetRValue(c));
+            picture.Set(x, y, 0xFF000000u | std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c));
         }
-        row.resize(static_cast<std::size_t>(stride), '\0');
-        file += row;
-    }
-    return file;
+    return bmpfile::Bitmap(picture, bmpfile::Kind::Bits24);
 }
 
 class Win32WindowTest : public LinkTest {

@@ -16,13 +16,14 @@ QImage ReadSignBitmap(const std::string &path, QString *error) {
     signpad::BitmapImage image;
     const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &image);
     if (!verdict.Accepted()) {
-        // The system's words through Qt, in the locale's encoding; the
-        // check's own reasons are plain ASCII.
-        *error = verdict.systemError != 0 ? qt_error_string(verdict.systemError) : QString::fromStdString(verdict.reason);
+        // The system's words through Qt, from the locale's encoding; the
+        // check's own reasons are UTF-8.
+        const QString system = verdict.systemError != 0 ? qt_error_string(verdict.systemError) : QString();
+        *error = QString::fromStdString(signpad::RefusalText(verdict, system.toStdString()));
         return {};
     }
     QImage picture = PictureImage(image);
-    if (picture.isNull()) *error = QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(image.width).arg(image.height);
+    if (picture.isNull()) *error = QStringLiteral("메모리가 부족해 %1 x %2픽셀 그림을 만들 수 없습니다").arg(image.width).arg(image.height);
     return picture;
 }
 

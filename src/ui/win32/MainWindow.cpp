@@ -2,6 +2,7 @@
 
 #include "FormDescription.h"
 #include "FormView.h"
+#include "LineBreaks.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "Panels.h"
@@ -39,17 +40,6 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-// The edit control breaks lines at CR LF only.
-std::wstring WithCrLf(const std::wstring &text) {
-    std::wstring out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const wchar_t c : text) {
-        if (c == L'\n') out += L'\r';
-        out += c;
-    }
-    return out;
-}
-
 class Form final : public ui::FormView {
 public:
     explicit Form(HINSTANCE instance) : instance_(instance) {}
@@ -70,7 +60,8 @@ private:
     std::string ComPortText() override { return Utf8(WindowText(Control(ControlId::Com_ComPort))); }
     std::string SaleAmtText() override { return Utf8(WindowText(Control(ControlId::Edit_SaleAmt))); }
     void SetMemoText(const std::string &text) override {
-        SetWindowTextW(Control(ControlId::Mem_Log), WithCrLf(signpad::WideFromUtf8(text)).c_str());
+        // The edit control breaks lines at CR LF only.
+        SetWindowTextW(Control(ControlId::Mem_Log), signpad::WideFromUtf8(signpad::WithLineBreaks(text, "\r\n")).c_str());
     }
     void ShowPicture(const signpad::BitmapImage &picture) override {
         SetPicture(Control(ControlId::Img_Sign), picture);
