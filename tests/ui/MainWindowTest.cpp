@@ -518,8 +518,8 @@ private slots:
         QFETCH(testbmp::Kind, kind);
         QFETCH(bool, topDown);
         const QSize minimum = window_->minimumSize();
-        const QSize layoutMinimum = window_->layout()->totalMinimumSize();
-        const QSize layoutHint = window_->layout()->totalSizeHint();
+        const QSize minimumHint = window_->minimumSizeHint();
+        const QSize hint = window_->sizeHint();
         const QImage picture = testbmp::Strokes(size.width(), size.height());
         QDir().mkdir(QStringLiteral("SignData"));
         QFile file(BitmapPath());
@@ -536,8 +536,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(window_->size(), QSize(645, 247));
         QCOMPARE(window_->minimumSize(), minimum);
-        QCOMPARE(window_->layout()->totalMinimumSize(), layoutMinimum);
-        QCOMPARE(window_->layout()->totalSizeHint(), layoutHint);
+        QCOMPARE(window_->minimumSizeHint(), minimumHint);
+        QCOMPARE(window_->sizeHint(), hint);
         QCOMPARE(image->geometry(), QRect(1, 25, 121, 138));
         // What the pane shows is the picture's middle, pixel for pixel.
         const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
