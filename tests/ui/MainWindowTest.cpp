@@ -3,6 +3,7 @@
 // message boxes.
 #include "BitmapBuilder.h"
 #include "FakeZelkpos.h"
+#include "FormDescription.h"
 #include "UMain.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -176,54 +178,51 @@ private slots:
         closer_.reset();
     }
 
-    void controls_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("accessibleName"); // what a screen reader says
-        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text,
-                      const QString &accessibleName) {
-            QTest::newRow(name) << name << kind << parent << geometry << text << accessibleName;
+    // Every control of the window description, as the description has it:
+    // a widget of its kind's class, in its parent, at its place, with its
+    // text, its role's font and what a screen reader calls it.
+    void everyControlOfTheDescription() {
+        const std::map<ui::ControlKind, QString> classes = {
+            {ui::ControlKind::Panel, "QFrame"},         {ui::ControlKind::CaptionPanel, "QLabel"},
+            {ui::ControlKind::LabelPanel, "QLabel"},    {ui::ControlKind::Button, "QPushButton"},
+            {ui::ControlKind::ComboBox, "QComboBox"},   {ui::ControlKind::Edit, "QLineEdit"},
+            {ui::ControlKind::Memo, "QPlainTextEdit"},  {ui::ControlKind::Image, "QLabel"}};
+        struct Look {
+            int pixels;
+            bool bold;
         };
-        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad", "Sign Pad");
-        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {}, {});
-        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT", "COM PORT");
-        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3", "COM PORT");
-        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액", "요청금액");
-        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004", "요청금액");
-        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화", "초기화");
-        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청", "서명요청");
-        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {}, {});
-        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {}, {});
-        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data", "Data");
-        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "", "Data");
-        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {}, {});
-        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image", "Image");
-        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "", "Image");
-    }
-
-    void controls() {
-        QFETCH(QString, name);
-        QFETCH(QString, kind);
-        QFETCH(QString, parent);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(QString, accessibleName);
-        QWidget *widget = window_->findChild<QWidget *>(name);
-        QVERIFY(widget != nullptr);
-        QCOMPARE(widget->metaObject()->className(), kind);
-        QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), geometry);
-        QString shown;
-        if (auto *label = qobject_cast<QLabel *>(widget)) shown = label->text();
-        if (auto *button = qobject_cast<QPushButton *>(widget)) shown = button->text();
-        if (auto *combo = qobject_cast<QComboBox *>(widget)) shown = combo->currentText();
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
-        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
-        QCOMPARE(shown, text);
-        QCOMPARE(widget->accessibleName(), accessibleName);
+        const std::map<ui::FontRole, Look> fonts = {
+            {ui::FontRole::Form, {11, false}}, {ui::FontRole::Bold, {11, true}}, {ui::FontRole::Caption, {13, true}}};
+        // The inputs and the panes are called by the label beside or above them.
+        const std::map<QString, QString> labelled = {
+            {"Com_ComPort", "COM PORT"}, {"Edit_SaleAmt", "요청금액"}, {"Mem_Log", "Data"}, {"Img_Sign", "Image"}};
+        QCOMPARE(window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+        for (const ui::ControlEntry &entry : ui::FormControls()) {
+            const QString name = QLatin1String(entry.name);
+            QWidget *widget = window_->findChild<QWidget *>(name);
+            QVERIFY2(widget != nullptr, entry.name);
+            QCOMPARE(widget, window_->control(entry.id));
+            QCOMPARE(widget->metaObject()->className(), classes.at(entry.kind));
+            if (entry.parent == ui::ControlId::FMain)
+                QCOMPARE(widget->parentWidget(), window_.get());
+            else
+                QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(ui::FormControl(entry.parent).name));
+            const ui::Rect &r = entry.place;
+            QCOMPARE(widget->geometry(), QRect(r.left, r.top, r.width, r.height));
+            QVERIFY(widget->isVisible());
+            QString shown;
+            if (auto *label = qobject_cast<QLabel *>(widget)) shown = label->text();
+            if (auto *button = qobject_cast<QPushButton *>(widget)) shown = button->text();
+            if (auto *combo = qobject_cast<QComboBox *>(widget)) shown = combo->currentText();
+            if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
+            QCOMPARE(shown, QString::fromUtf8(entry.text));
+            QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(widget->font().pixelSize(), fonts.at(entry.font).pixels);
+            QCOMPARE(widget->font().bold(), fonts.at(entry.font).bold);
+            const QString said = labelled.count(name) ? labelled.at(name) : shown;
+            QCOMPARE(widget->accessibleName(), said);
+        }
     }
 
     void windowAndLook() {
@@ -233,12 +232,9 @@ private slots:
         QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(window_->font().pixelSize(), 11);
         QCOMPARE(window_->palette().color(QPalette::Window), window_->palette().color(QPalette::Button));
-        for (const char *caption : {"Panel28", "Panel7", "Panel6"}) {
-            QCOMPARE(control<QLabel>(caption)->font().pixelSize(), 13);
-            QVERIFY(control<QLabel>(caption)->font().bold());
-        }
+        for (const char *caption : {"Panel28", "Panel7", "Panel6"})
+            QCOMPARE(control<QLabel>(caption)->alignment(), Qt::AlignCenter);
         for (const char *label : {"Panel27", "Panel1"}) {
-            QVERIFY(control<QLabel>(label)->font().bold());
             QCOMPARE(control<QLabel>(label)->backgroundRole(), QPalette::Highlight);
             QCOMPARE(control<QLabel>(label)->frameShape(), QFrame::Box);
             // A dark single border around the highlight colour, on every side.
@@ -353,12 +349,22 @@ private slots:
         QCOMPARE(shown, QList<QColor>({highlight, highlight}));
     }
 
+    // Every control where the description's alignments put it; the window
+    // goes no smaller than its controls need.
     void resizeMovesOnlyAlignedControls() {
         window_->resize(800, 400);
         QTRY_COMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 800, 319));
         QCOMPARE(control<QFrame>("Panel9")->width(), 520);
         QCOMPARE(control<QFrame>("Panel8")->geometry(), QRect(521, 1, 278, 317));
         QCOMPARE(control<QPushButton>("Btn_SignReq")->geometry(), QRect(522, 32, 119, 23));
+        const std::vector<ui::Rect> places = ui::Arrange({800, 400});
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const ui::Rect &r = places[i];
+            QCOMPARE(window_->control(ui::FormControls()[i].id)->geometry(), QRect(r.left, r.top, r.width, r.height));
+        }
+        window_->resize(300, 100);
+        QTRY_COMPARE(window_->size(), QSize(645, 150));
+        QCOMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 645, 69));
     }
 
     void focusStartsOnSignRequestAndCycles() {
