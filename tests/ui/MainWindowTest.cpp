@@ -6,6 +6,7 @@
 #include "FormDescription.h"
 #include "UMain.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -126,6 +128,25 @@ long PeakGrowthKiB(const std::function<void()> &action) {
     return status("VmHWM:") - before;
 }
 
+// Counts the X11 client messages the program receives (a close asked by
+// another program among them), before the window sees them.
+class ClientMessages : public QAbstractNativeEventFilter {
+public:
+    ClientMessages() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~ClientMessages() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        const int kClientMessage = 33; // the X protocol's event code
+        if (type == "xcb_generic_event_t" && (static_cast<const unsigned char *>(message)[0] & 0x7F) == kClientMessage)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !QStringLiteral(X11_CLOSE).isEmpty();
+}
+
 QImage TestPicture() {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -156,6 +177,58 @@ private:
 
     template <typename T> T *control(const char *name) {
         return window_->findChild<T *>(QLatin1String(name));
+    }
+
+    // Asks the window to close as `by` says: "the program" (a QCloseEvent,
+    // as a session's end or closeAllWindows() sends it), or "another
+    // program" (the window manager's close message, from a process of its
+    // own); returns once the window has been asked. False when it could
+    // not be asked.
+    bool askClose(const QString &by) {
+        if (by == "the program") {
+            window_->close();
+            return true;
+        }
+        const ClientMessages seen;
+        const int status = QProcess::execute(QStringLiteral(X11_CLOSE), {QString::number(window_->winId())});
+        // The sender waited for the server's answer: the message is on its way.
+        return status == 0 && QTest::qWaitFor([&] { return seen.count > 0; }, 5000);
+    }
+
+    struct HeldClose {
+        QString box;             // the box open when the close was asked
+        bool asked = false;
+        bool shownWhileOpen = false; // the window, when the box was closed
+        std::size_t calls = 0;   // the library calls when the close was asked
+    };
+
+    // Runs handler, which opens a box; while the box is open asks the close
+    // and keeps the box open a while longer, then closes it with Enter.
+    HeldClose closeWhileABoxIsOpen(const std::function<void()> &handler, const QString &by) {
+        closer_.reset();
+        HeldClose seen;
+        bool askedOnce = false;
+        QElapsedTimer since;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            if (!askedOnce) {
+                askedOnce = true;
+                seen.box = box->text();
+                seen.calls = fake::Calls().size();
+                seen.asked = askClose(by);
+                since.start();
+                return;
+            }
+            if (since.elapsed() < 200) return; // the close is met while the box is open
+            seen.shownWhileOpen = window_->isVisible();
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        poll.start(10);
+        handler();
+        QTest::qWaitFor([&] { return !window_->isVisible(); }, 5000);
+        return seen;
     }
 
 private slots:
@@ -488,6 +561,96 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("ui_tests")); // the executable's name
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, 1);
+    }
+
+    // A close asked while a box of a handler is open waits for the handler,
+    // then the window closes as usual; nothing more goes to the library.
+    void closeAskedWhileABoxIsOpenWaitsForIt_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("by");
+        for (const char *by : {"the program", "another program"}) {
+            QTest::addRow("start-up failure, %s", by) << "start-up failure" << by;
+            QTest::addRow("initialised, %s", by) << "initialised" << by;
+            QTest::addRow("cancelled signature, %s", by) << "cancelled signature" << by;
+        }
+    }
+
+    void closeAskedWhileABoxIsOpenWaitsForIt() {
+        QFETCH(QString, handler);
+        QFETCH(QString, by);
+        if (by == "another program" && !OnX11()) QSKIP("the window manager's close message is X11's (and needs x11_close)");
+        std::function<void()> run;
+        QString box;
+        if (handler == "start-up failure") {
+            window_.reset();
+            fake::Reset();
+            fake::Script(-1);
+            run = [this] {
+                window_ = std::make_unique<TFMain>();
+                window_->show();
+                window_->activateWindow();
+            };
+            box = QStringLiteral("초기화 오류!!\n기타오류!");
+        } else if (handler == "initialised") {
+            run = [this] { control<QPushButton>("Btn_SignPadInit")->click(); };
+            box = QStringLiteral("초기화 성공");
+        } else {
+            fake::Script(1);
+            run = [this] { control<QPushButton>("Btn_SignReq")->click(); };
+            box = QStringLiteral("서명이 취소되었습니다!!");
+        }
+        const HeldClose seen = closeWhileABoxIsOpen(run, by);
+        QCOMPARE(seen.box, box);
+        QVERIFY(seen.asked);
+        QVERIFY2(seen.shownWhileOpen, "the window closed under its open box");
+        QVERIFY2(!window_->isVisible(), "the close was lost");
+        QCOMPARE(fake::Calls().size(), seen.calls);
+    }
+
+    // The same while the library holds the call and keeps the window's
+    // events flowing meanwhile (as a library that waits in a message loop).
+    void closeAskedDuringALibraryCallWaitsForIt_data() {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("the program") << "the program";
+        QTest::newRow("another program") << "another program";
+    }
+
+    void closeAskedDuringALibraryCallWaitsForIt() {
+        QFETCH(QString, by);
+        if (by == "another program" && !OnX11()) QSKIP("the window manager's close message is X11's (and needs x11_close)");
+        bool asked = false, shownDuring = false;
+        fake::DuringTransaction([&] {
+            asked = askClose(by);
+            QTest::qWait(200);
+            shownDuring = window_->isVisible();
+        });
+        control<QPushButton>("Btn_SignPadInit")->click();
+        fake::DuringTransaction({});
+        QVERIFY(asked);
+        QVERIFY2(shownDuring, "the window closed under the library call");
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("초기화 성공"));
+        QTRY_VERIFY2(!window_->isVisible(), "the close was lost");
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+    }
+
+    // The whole window lies in the work area of its screen: at its designed
+    // place where it fits there, else moved in as far as needed (on an
+    // 800 x 600 screen to the right edge, its top kept).
+    void wholeWindowOnTheScreen() {
+        const QRect work = window_->screen()->availableGeometry();
+        const QSize frame = window_->frameGeometry().size();
+        QPoint expected(367, 306);
+        if (expected.x() + frame.width() > work.right() + 1) expected.setX(work.right() + 1 - frame.width());
+        if (expected.y() + frame.height() > work.bottom() + 1) expected.setY(work.bottom() + 1 - frame.height());
+        if (work.size() == QSize(800, 600)) QCOMPARE(expected, QPoint(800 - frame.width(), 306));
+        QTRY_COMPARE(window_->frameGeometry().topLeft(), expected);
+        QVERIFY2(work.contains(window_->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window_->frameGeometry().x())
+                                .arg(window_->frameGeometry().y())
+                                .arg(window_->frameGeometry().width())
+                                .arg(window_->frameGeometry().height())));
     }
 
     void successfulRequestReplacesMemoAndShowsPicture() {
