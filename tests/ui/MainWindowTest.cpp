@@ -1,6 +1,8 @@
 // The window against the recording fake library, on any Qt platform
-// (offscreen in CI): its controls as tabled, start-up, the handlers and the
-// message boxes.
+// (offscreen in CI; some cases also on X11, under Xvfb): its controls as
+// the window description lists them, start-up, the handlers, the message
+// boxes, a close asked while a handler runs (also by another program, on
+// X11) and where the window opens on a screen.
 #include "BitmapBuilder.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"
