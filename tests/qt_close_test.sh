@@ -16,13 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
 work=$(mktemp -d)
 app_pid=
-finish() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ "$failures" = 0 ] || { echo "--- the program's output:"; cat "$work/app.log"; }
-    stop_xvfb
-    rm -rf "$work"
-}
-trap finish EXIT
+# A program left running is ended; the last one's output shows on a failure.
+trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+      [ "$failures" = 0 ] || cat "$work/app.log"
+      stop_xvfb; rm -rf "$work"' EXIT
 
 title="ZELK 사인패드 테스트 프로그램"
 box_title=$(basename "$app") # a box's caption is the program's name

@@ -9,18 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: x11_close WINDOW-ID\n");
@@ -35,8 +23,19 @@ int main(int argc, char **argv) {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
-    message.type = Atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+    // Both names asked at once, then both answers read.
+    const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW"};
+    xcb_intern_atom_cookie_t asked[2];
+    for (int i = 0; i < 2; ++i)
+        asked[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[2] = {XCB_ATOM_NONE, XCB_ATOM_NONE};
+    for (int i = 0; i < 2; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
+        if (reply != nullptr) atoms[i] = reply->atom;
+        std::free(reply);
+    }
+    message.type = atoms[0];
+    message.data.data32[0] = atoms[1];
     message.data.data32[1] = XCB_CURRENT_TIME;
     const xcb_void_cookie_t sent = xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                                                           reinterpret_cast<const char *>(&message));
