@@ -40,6 +40,16 @@ const ControlEntry &FormControl(ControlId id) {
     return *std::find_if(kControls.begin(), kControls.end(), [id](const ControlEntry &c) { return c.id == id; });
 }
 
+ControlId CaptionOf(ControlId id) {
+    switch (id) {
+    case I::Com_ComPort: return I::Panel27;
+    case I::Edit_SaleAmt: return I::Panel1;
+    case I::Mem_Log: return I::Panel7;
+    case I::Img_Sign: return I::Panel6;
+    default: return I::FMain;
+    }
+}
+
 int Scaled(int pixels, int dpi) {
     // Rounded to nearest, as MulDiv(pixels, dpi, 96) does.
     const long long scaled = static_cast<long long>(pixels) * dpi;

@@ -100,6 +100,10 @@ const std::vector<ControlEntry> &FormControls();
 
 const ControlEntry &FormControl(ControlId id);
 
+// The panel whose caption names a control to a screen reader: the label
+// beside an input, the caption above a pane; FMain for none.
+ControlId CaptionOf(ControlId id);
+
 // Where each control of FormControls() sits (same index), relative to its
 // parent's client area, for a client area of FMain of that size; positions
 // and sizes scaled from 96 dpi to dpi first.

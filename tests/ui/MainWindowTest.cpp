@@ -1,10 +1,14 @@
 // The window against the recording fake library, on any Qt platform
-// (offscreen in CI): its controls as tabled, start-up, the handlers and the
-// message boxes.
+// (offscreen in CI; some cases also on X11, under Xvfb): its controls as
+// the window description lists them, start-up, the handlers, the message
+// boxes, a close asked while a handler runs (also by another program, on
+// X11) and where the window opens on a screen.
 #include "BitmapBuilder.h"
 #include "FakeZelkpos.h"
+#include "FormDescription.h"
 #include "UMain.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +22,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -25,6 +30,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -124,6 +130,25 @@ long PeakGrowthKiB(const std::function<void()> &action) {
     return status("VmHWM:") - before;
 }
 
+// Counts the X11 client messages the program receives (a close asked by
+// another program among them), before the window sees them.
+class ClientMessages : public QAbstractNativeEventFilter {
+public:
+    ClientMessages() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~ClientMessages() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        const int kClientMessage = 33; // the X protocol's event code
+        if (type == "xcb_generic_event_t" && (static_cast<const unsigned char *>(message)[0] & 0x7F) == kClientMessage)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !QStringLiteral(X11_CLOSE).isEmpty();
+}
+
 QImage TestPicture() {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -156,6 +181,58 @@ private:
         return window_->findChild<T *>(QLatin1String(name));
     }
 
+    // Asks the window to close as `by` says: "the program" (a QCloseEvent,
+    // as a session's end or closeAllWindows() sends it), or "another
+    // program" (the window manager's close message, from a process of its
+    // own); returns once the window has been asked. False when it could
+    // not be asked.
+    bool askClose(const QString &by) {
+        if (by == "the program") {
+            window_->close();
+            return true;
+        }
+        const ClientMessages seen;
+        const int status = QProcess::execute(QStringLiteral(X11_CLOSE), {QString::number(window_->winId())});
+        // The sender waited for the server's answer: the message is on its way.
+        return status == 0 && QTest::qWaitFor([&] { return seen.count > 0; }, 5000);
+    }
+
+    struct HeldClose {
+        QString box;             // the box open when the close was asked
+        bool asked = false;
+        bool shownWhileOpen = false; // the window, when the box was closed
+        std::size_t calls = 0;   // the library calls when the close was asked
+    };
+
+    // Runs handler, which opens a box; while the box is open asks the close
+    // and keeps the box open a while longer, then closes it with Enter.
+    HeldClose closeWhileABoxIsOpen(const std::function<void()> &handler, const QString &by) {
+        closer_.reset();
+        HeldClose seen;
+        bool askedOnce = false;
+        QElapsedTimer since;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            if (!askedOnce) {
+                askedOnce = true;
+                seen.box = box->text();
+                seen.calls = fake::Calls().size();
+                seen.asked = askClose(by);
+                since.start();
+                return;
+            }
+            if (since.elapsed() < 200) return; // the close is met while the box is open
+            seen.shownWhileOpen = window_->isVisible();
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        poll.start(10);
+        handler();
+        QTest::qWaitFor([&] { return !window_->isVisible(); }, 5000);
+        return seen;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -176,54 +253,51 @@ private slots:
         closer_.reset();
     }
 
-    void controls_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("accessibleName"); // what a screen reader says
-        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &text,
-                      const QString &accessibleName) {
-            QTest::newRow(name) << name << kind << parent << geometry << text << accessibleName;
+    // Every control of the window description, as the description has it:
+    // a widget of its kind's class, in its parent, at its place, with its
+    // text, its role's font and what a screen reader calls it.
+    void everyControlOfTheDescription() {
+        const std::map<ui::ControlKind, QString> classes = {
+            {ui::ControlKind::Panel, "QFrame"},         {ui::ControlKind::CaptionPanel, "QLabel"},
+            {ui::ControlKind::LabelPanel, "QLabel"},    {ui::ControlKind::Button, "QPushButton"},
+            {ui::ControlKind::ComboBox, "QComboBox"},   {ui::ControlKind::Edit, "QLineEdit"},
+            {ui::ControlKind::Memo, "QPlainTextEdit"},  {ui::ControlKind::Image, "QLabel"}};
+        struct Look {
+            int pixels;
+            bool bold;
         };
-        row("Panel28", "QLabel", "FMain", {0, 0, 645, 21}, "Sign Pad", "Sign Pad");
-        row("Panel26", "QFrame", "FMain", {0, 21, 645, 60}, {}, {});
-        row("Panel27", "QLabel", "Panel26", {6, 5, 78, 21}, "COM PORT", "COM PORT");
-        row("Com_ComPort", "QComboBox", "Panel26", {86, 5, 34, 21}, "3", "COM PORT");
-        row("Panel1", "QLabel", "Panel26", {6, 33, 78, 21}, "요청금액", "요청금액");
-        row("Edit_SaleAmt", "QLineEdit", "Panel26", {88, 32, 137, 21}, "1004", "요청금액");
-        row("Btn_SignPadInit", "QPushButton", "Panel26", {523, 3, 118, 23}, "초기화", "초기화");
-        row("Btn_SignReq", "QPushButton", "Panel26", {522, 32, 119, 23}, "서명요청", "서명요청");
-        row("Panel5", "QFrame", "FMain", {0, 81, 645, 166}, {}, {});
-        row("Panel9", "QFrame", "Panel5", {1, 1, 520, 164}, {}, {});
-        row("Panel7", "QLabel", "Panel9", {1, 1, 518, 21}, "Data", "Data");
-        row("Mem_Log", "QPlainTextEdit", "Panel9", {1, 22, 518, 141}, "", "Data");
-        row("Panel8", "QFrame", "Panel5", {521, 1, 123, 164}, {}, {});
-        row("Panel6", "QLabel", "Panel8", {1, 1, 121, 24}, "Image", "Image");
-        row("Img_Sign", "QLabel", "Panel8", {1, 25, 121, 138}, "", "Image");
-    }
-
-    void controls() {
-        QFETCH(QString, name);
-        QFETCH(QString, kind);
-        QFETCH(QString, parent);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(QString, accessibleName);
-        QWidget *widget = window_->findChild<QWidget *>(name);
-        QVERIFY(widget != nullptr);
-        QCOMPARE(widget->metaObject()->className(), kind);
-        QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), geometry);
-        QString shown;
-        if (auto *label = qobject_cast<QLabel *>(widget)) shown = label->text();
-        if (auto *button = qobject_cast<QPushButton *>(widget)) shown = button->text();
-        if (auto *combo = qobject_cast<QComboBox *>(widget)) shown = combo->currentText();
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
-        if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
-        QCOMPARE(shown, text);
-        QCOMPARE(widget->accessibleName(), accessibleName);
+        const std::map<ui::FontRole, Look> fonts = {
+            {ui::FontRole::Form, {11, false}}, {ui::FontRole::Bold, {11, true}}, {ui::FontRole::Caption, {13, true}}};
+        // The inputs and the panes are called by the label beside or above them.
+        const std::map<QString, QString> labelled = {
+            {"Com_ComPort", "COM PORT"}, {"Edit_SaleAmt", "요청금액"}, {"Mem_Log", "Data"}, {"Img_Sign", "Image"}};
+        QCOMPARE(window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+        for (const ui::ControlEntry &entry : ui::FormControls()) {
+            const QString name = QLatin1String(entry.name);
+            QWidget *widget = window_->findChild<QWidget *>(name);
+            QVERIFY2(widget != nullptr, entry.name);
+            QCOMPARE(widget, window_->control(entry.id));
+            QCOMPARE(widget->metaObject()->className(), classes.at(entry.kind));
+            if (entry.parent == ui::ControlId::FMain)
+                QCOMPARE(widget->parentWidget(), window_.get());
+            else
+                QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(ui::FormControl(entry.parent).name));
+            const ui::Rect &r = entry.place;
+            QCOMPARE(widget->geometry(), QRect(r.left, r.top, r.width, r.height));
+            QVERIFY(widget->isVisible());
+            QString shown;
+            if (auto *label = qobject_cast<QLabel *>(widget)) shown = label->text();
+            if (auto *button = qobject_cast<QPushButton *>(widget)) shown = button->text();
+            if (auto *combo = qobject_cast<QComboBox *>(widget)) shown = combo->currentText();
+            if (auto *edit = qobject_cast<QLineEdit *>(widget)) shown = edit->text();
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) shown = memo->toPlainText();
+            QCOMPARE(shown, QString::fromUtf8(entry.text));
+            QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(widget->font().pixelSize(), fonts.at(entry.font).pixels);
+            QCOMPARE(widget->font().bold(), fonts.at(entry.font).bold);
+            const QString said = labelled.count(name) ? labelled.at(name) : shown;
+            QCOMPARE(widget->accessibleName(), said);
+        }
     }
 
     void windowAndLook() {
@@ -233,12 +307,9 @@ private slots:
         QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(window_->font().pixelSize(), 11);
         QCOMPARE(window_->palette().color(QPalette::Window), window_->palette().color(QPalette::Button));
-        for (const char *caption : {"Panel28", "Panel7", "Panel6"}) {
-            QCOMPARE(control<QLabel>(caption)->font().pixelSize(), 13);
-            QVERIFY(control<QLabel>(caption)->font().bold());
-        }
+        for (const char *caption : {"Panel28", "Panel7", "Panel6"})
+            QCOMPARE(control<QLabel>(caption)->alignment(), Qt::AlignCenter);
         for (const char *label : {"Panel27", "Panel1"}) {
-            QVERIFY(control<QLabel>(label)->font().bold());
             QCOMPARE(control<QLabel>(label)->backgroundRole(), QPalette::Highlight);
             QCOMPARE(control<QLabel>(label)->frameShape(), QFrame::Box);
             // A dark single border around the highlight colour, on every side.
@@ -353,12 +424,22 @@ private slots:
         QCOMPARE(shown, QList<QColor>({highlight, highlight}));
     }
 
+    // Every control where the description's alignments put it; the window
+    // goes no smaller than its controls need.
     void resizeMovesOnlyAlignedControls() {
         window_->resize(800, 400);
         QTRY_COMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 800, 319));
         QCOMPARE(control<QFrame>("Panel9")->width(), 520);
         QCOMPARE(control<QFrame>("Panel8")->geometry(), QRect(521, 1, 278, 317));
         QCOMPARE(control<QPushButton>("Btn_SignReq")->geometry(), QRect(522, 32, 119, 23));
+        const std::vector<ui::Rect> places = ui::Arrange({800, 400});
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const ui::Rect &r = places[i];
+            QCOMPARE(window_->control(ui::FormControls()[i].id)->geometry(), QRect(r.left, r.top, r.width, r.height));
+        }
+        window_->resize(300, 100);
+        QTRY_COMPARE(window_->size(), QSize(645, 150));
+        QCOMPARE(control<QFrame>("Panel5")->geometry(), QRect(0, 81, 645, 69));
     }
 
     void focusStartsOnSignRequestAndCycles() {
@@ -484,6 +565,96 @@ private slots:
         QCOMPARE(box.buttons, 1);
     }
 
+    // A close asked while a box of a handler is open waits for the handler,
+    // then the window closes as usual; nothing more goes to the library.
+    void closeAskedWhileABoxIsOpenWaitsForIt_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("by");
+        for (const char *by : {"the program", "another program"}) {
+            QTest::addRow("start-up failure, %s", by) << "start-up failure" << by;
+            QTest::addRow("initialised, %s", by) << "initialised" << by;
+            QTest::addRow("cancelled signature, %s", by) << "cancelled signature" << by;
+        }
+    }
+
+    void closeAskedWhileABoxIsOpenWaitsForIt() {
+        QFETCH(QString, handler);
+        QFETCH(QString, by);
+        if (by == "another program" && !OnX11()) QSKIP("the window manager's close message is X11's (and needs x11_close)");
+        std::function<void()> run;
+        QString box;
+        if (handler == "start-up failure") {
+            window_.reset();
+            fake::Reset();
+            fake::Script(-1);
+            run = [this] {
+                window_ = std::make_unique<TFMain>();
+                window_->show();
+                window_->activateWindow();
+            };
+            box = QStringLiteral("초기화 오류!!\n기타오류!");
+        } else if (handler == "initialised") {
+            run = [this] { control<QPushButton>("Btn_SignPadInit")->click(); };
+            box = QStringLiteral("초기화 성공");
+        } else {
+            fake::Script(1);
+            run = [this] { control<QPushButton>("Btn_SignReq")->click(); };
+            box = QStringLiteral("서명이 취소되었습니다!!");
+        }
+        const HeldClose seen = closeWhileABoxIsOpen(run, by);
+        QCOMPARE(seen.box, box);
+        QVERIFY(seen.asked);
+        QVERIFY2(seen.shownWhileOpen, "the window closed under its open box");
+        QVERIFY2(!window_->isVisible(), "the close was lost");
+        QCOMPARE(fake::Calls().size(), seen.calls);
+    }
+
+    // The same while the library holds the call and keeps the window's
+    // events flowing meanwhile (as a library that waits in a message loop).
+    void closeAskedDuringALibraryCallWaitsForIt_data() {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("the program") << "the program";
+        QTest::newRow("another program") << "another program";
+    }
+
+    void closeAskedDuringALibraryCallWaitsForIt() {
+        QFETCH(QString, by);
+        if (by == "another program" && !OnX11()) QSKIP("the window manager's close message is X11's (and needs x11_close)");
+        bool asked = false, shownDuring = false;
+        fake::DuringTransaction([&] {
+            asked = askClose(by);
+            QTest::qWait(200);
+            shownDuring = window_->isVisible();
+        });
+        control<QPushButton>("Btn_SignPadInit")->click();
+        fake::DuringTransaction({});
+        QVERIFY(asked);
+        QVERIFY2(shownDuring, "the window closed under the library call");
+        QCOMPARE(closer_->boxes.size(), 1);
+        QCOMPARE(closer_->boxes[0].text, QStringLiteral("초기화 성공"));
+        QTRY_VERIFY2(!window_->isVisible(), "the close was lost");
+        QCOMPARE(InitPorts(), QStringList({"3", "3"}));
+    }
+
+    // The whole window lies in the work area of its screen: at its designed
+    // place where it fits there, else moved in as far as needed (on an
+    // 800 x 600 screen to the right edge, its top kept).
+    void wholeWindowOnTheScreen() {
+        const QRect work = window_->screen()->availableGeometry();
+        const QSize frame = window_->frameGeometry().size();
+        QPoint expected(367, 306);
+        if (expected.x() + frame.width() > work.right() + 1) expected.setX(work.right() + 1 - frame.width());
+        if (expected.y() + frame.height() > work.bottom() + 1) expected.setY(work.bottom() + 1 - frame.height());
+        if (work.size() == QSize(800, 600)) QCOMPARE(expected, QPoint(800 - frame.width(), 306));
+        QTRY_COMPARE(window_->frameGeometry().topLeft(), expected);
+        QVERIFY2(work.contains(window_->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window_->frameGeometry().x())
+                                .arg(window_->frameGeometry().y())
+                                .arg(window_->frameGeometry().width())
+                                .arg(window_->frameGeometry().height())));
+    }
+
     void successfulRequestReplacesMemoAndShowsPicture() {
         QDir().mkdir(QStringLiteral("SignData"));
         QVERIFY(TestPicture().save(BitmapPath(), "BMP"));
@@ -518,8 +689,8 @@ private slots:
         QFETCH(testbmp::Kind, kind);
         QFETCH(bool, topDown);
         const QSize minimum = window_->minimumSize();
-        const QSize layoutMinimum = window_->layout()->totalMinimumSize();
-        const QSize layoutHint = window_->layout()->totalSizeHint();
+        const QSize minimumHint = window_->minimumSizeHint();
+        const QSize hint = window_->sizeHint();
         const QImage picture = testbmp::Strokes(size.width(), size.height());
         QDir().mkdir(QStringLiteral("SignData"));
         QFile file(BitmapPath());
@@ -536,8 +707,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(window_->size(), QSize(645, 247));
         QCOMPARE(window_->minimumSize(), minimum);
-        QCOMPARE(window_->layout()->totalMinimumSize(), layoutMinimum);
-        QCOMPARE(window_->layout()->totalSizeHint(), layoutHint);
+        QCOMPARE(window_->minimumSizeHint(), minimumHint);
+        QCOMPARE(window_->sizeHint(), hint);
         QCOMPARE(image->geometry(), QRect(1, 25, 121, 138));
         // What the pane shows is the picture's middle, pixel for pixel.
         const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -1,8 +1,10 @@
 #include "UMain.h"
 
+#include "HeldClose.h"
 #include "MessageBoxes.h"
 #include "SignBitmap.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,14 +23,44 @@ TFMain::TFMain(QWidget *parent) : QWidget(parent) {
     connect(Btn_SignPadInit, &QPushButton::clicked, this, &TFMain::Btn_SignPadInitClick);
     Btn_SignReq->installEventFilter(this);
     Btn_SignPadInit->installEventFilter(this);
+    // A close that Qt would drop while a box blocks the window is held.
+    heldClose_ = std::make_unique<HeldCloseFilter>(*this, [this] { return !form_->CloseRequested(); });
 }
 
 TFMain::~TFMain() = default;
 
 bool TFMain::event(QEvent *e) {
     const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate) form_->Activated();
+    if (e->type() == QEvent::WindowActivate) {
+        // The frame a window manager puts around the window is known once it
+        // is shown: the whole of it is kept on the screen.
+        if (!framePlaced_) {
+            framePlaced_ = true;
+            if (frameGeometry().size() != size()) placeOnScreen(frameGeometry().size());
+        }
+        form_->Activated();
+        closeIfHeld();
+    }
     return handled;
+}
+
+void TFMain::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    arrange();
+}
+
+// While a handler runs (a library call, a box open) the close waits for it;
+// nothing is sent to the pad on the way out.
+void TFMain::closeEvent(QCloseEvent *e) {
+    if (form_ != nullptr && !form_->CloseRequested()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void TFMain::closeIfHeld() {
+    if (form_->TakeHeldClose()) close();
 }
 
 // Return and keypad Enter press the focused button, as on a Windows form
@@ -45,18 +77,22 @@ bool TFMain::eventFilter(QObject *watched, QEvent *e) {
 
 void TFMain::FormActivate() {
     form_->FormActivate();
+    closeIfHeld();
 }
 
 void TFMain::Btn_SignPadInitClick() {
     form_->Btn_SignPadInitClick();
+    closeIfHeld();
 }
 
 void TFMain::Btn_SignReqClick() {
     form_->Btn_SignReqClick();
+    closeIfHeld();
 }
 
 void TFMain::ShowData(const QString &Data) {
     form_->ShowData(Data.toStdString());
+    closeIfHeld();
 }
 
 std::string TFMain::ComPortText() {

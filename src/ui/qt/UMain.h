@@ -3,15 +3,17 @@
 // window's behaviour (MainForm.h) and shows what that asks it to.
 #pragma once
 
+#include "FormDescription.h"
 #include "FormView.h"
 #include "MainForm.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class HeldCloseFilter;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,22 +26,17 @@ public:
     explicit TFMain(QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // Controls, in the order the window description declares them.
-    QFrame *Panel26;
-    QPushButton *Btn_SignReq;
-    QComboBox *Com_ComPort;
-    QLabel *Panel27;
-    QLabel *Panel28;
-    QPushButton *Btn_SignPadInit;
-    QLineEdit *Edit_SaleAmt;
-    QLabel *Panel1;
-    QFrame *Panel5;
-    QFrame *Panel8;
-    QLabel *Img_Sign;
-    QLabel *Panel6;
-    QFrame *Panel9;
-    QLabel *Panel7;
-    QPlainTextEdit *Mem_Log;
+    // The control the window description lists under that ID (the panels
+    // among them); each also carries its name as its objectName.
+    QWidget *control(ui::ControlId id) const;
+
+    // The controls the window reads and shows.
+    QPushButton *Btn_SignReq = nullptr;
+    QComboBox *Com_ComPort = nullptr;
+    QPushButton *Btn_SignPadInit = nullptr;
+    QLineEdit *Edit_SaleAmt = nullptr;
+    QLabel *Img_Sign = nullptr;
+    QPlainTextEdit *Mem_Log = nullptr;
 
 public slots:
     void Btn_SignReqClick();
@@ -50,9 +47,15 @@ public slots:
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void setupForm();
+    void arrange();
+    void placeOnScreen(QSize outer);
+    // After each handler: a close held while it ran is carried out now.
+    void closeIfHeld();
 
     // ui::FormView
     std::string ComPortText() override;
@@ -65,5 +68,9 @@ private:
     void SetPointer(ui::Pointer pointer) override;
     bool WaitCursorAtStartUp() override;
 
+    std::vector<QWidget *> controls_; // FormControls()' order
+    QSize arranged_;                  // the client size the controls were placed for
+    bool framePlaced_ = false;
     std::unique_ptr<ui::MainForm> form_;
+    std::unique_ptr<HeldCloseFilter> heldClose_;
 };

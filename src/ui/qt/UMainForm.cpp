@@ -1,47 +1,25 @@
-// TFMain's controls, made as the window description (FormDescription.h)
-// lists them: names, parents, places, sizes, texts and looks, in pixels at
-// 96 dpi. Aligned controls sit in layouts (top, left, fill) so that they
-// follow the window when it is resized; the others keep their design
-// position.
+// TFMain's controls, made by walking the window description
+// (FormDescription.h): one widget per entry, of its kind, in its parent,
+// with its font, placed where Arrange puts it. Qt's geometry is in
+// device-independent pixels, so the description's 96-dpi pixels are used
+// as they stand and Qt scales them with the screen.
 #include "FormDescription.h"
+#include "Panels.h"
 #include "UMain.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleOption>
-#include <QVBoxLayout>
-#include <qdrawutil.h>
-
-#include <utility>
+#include <QScreen>
 
 namespace {
 
 using ui::ControlId;
-using ui::kBevel; // aligned children sit inside it, so their layouts need no margin of their own
-
-const ui::ControlEntry &Entry(ControlId id) {
-    return ui::FormControl(id);
-}
-
-QString Text(ControlId id) {
-    return QString::fromUtf8(Entry(id).text);
-}
-
-QLatin1String Name(ControlId id) {
-    return QLatin1String(Entry(id).name);
-}
-
-QRect Place(ControlId id) {
-    const ui::Rect r = Entry(id).place;
-    return {r.left, r.top, r.width, r.height};
-}
+using ui::ControlKind;
 
 QFont FormFont() {
     QFont font(QString::fromLatin1(ui::kFormFontName));
@@ -54,100 +32,20 @@ QFont FormFont() {
     return font;
 }
 
-QFont CaptionFont() {
+QFont RoleFont(ui::FontRole role) {
     QFont font = FormFont();
-    font.setPixelSize(ui::kCaptionFontHeight);
-    font.setBold(true);
+    switch (role) {
+    case ui::FontRole::Form:
+        break;
+    case ui::FontRole::Bold:
+        font.setBold(true);
+        break;
+    case ui::FontRole::Caption:
+        font.setPixelSize(ui::kCaptionFontHeight);
+        font.setBold(true);
+        break;
+    }
     return font;
-}
-
-// A raised panel's edge on a panel (QFrame or QLabel) without a frame of
-// its own, inside a margin as wide as the edge, so that its contents sit
-// where a raised frame's would. The pixels are those of the style's raised
-// panel (qDrawShadePanel): light along the top and left, dark along the
-// bottom and right. Filled as rectangles: the style's pen strokes cost some
-// 35,000 instructions a line, a million for this window's seven panels, 1 %
-// of its start-up. Scaled displays keep the style's drawing.
-template <class Base>
-class Raised : public Base {
-public:
-    template <class... Args>
-    explicit Raised(Args &&...args) : Base(std::forward<Args>(args)...) {
-        this->setContentsMargins(kBevel, kBevel, kBevel, kBevel);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *e) override {
-        Base::paintEvent(e);
-        QPainter painter(this);
-        QStyleOption option;
-        option.initFrom(this);
-        const QRect r = this->rect();
-        if (painter.device()->devicePixelRatio() != 1.0) {
-            qDrawShadePanel(&painter, r, option.palette, false, kBevel);
-            return;
-        }
-        const QColor light = option.palette.light().color();
-        const QColor dark = option.palette.dark().color();
-        painter.fillRect(r.x(), r.y(), r.width() - 1, kBevel, light);
-        painter.fillRect(r.x(), r.y(), kBevel, r.height() - 1, light);
-        painter.fillRect(r.x(), r.bottom(), r.width(), kBevel, dark);
-        painter.fillRect(r.right(), r.y(), kBevel, r.height() - 1, dark);
-    }
-};
-
-// A plain raised panel.
-QFrame *Panel(QWidget *parent, ControlId id) {
-    auto *panel = new Raised<QFrame>(parent);
-    panel->setObjectName(Name(id));
-    return panel;
-}
-
-// A raised panel with a bold centred caption.
-QLabel *CaptionPanel(QWidget *parent, ControlId id) {
-    auto *panel = new Raised<QLabel>(Text(id), parent);
-    panel->setObjectName(Name(id));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(CaptionFont());
-    return panel;
-}
-
-// A panel used as a label: highlight colour inside a single border in the
-// form's text colour, dark as a Windows window frame. A plain frame alone
-// takes the caption's light colour and vanishes against the form.
-class SingleBorderLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *e) override {
-        QLabel::paintEvent(e);
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-QLabel *LabelPanel(QWidget *parent, ControlId id) {
-    auto *panel = new SingleBorderLabel(Text(id), parent);
-    panel->setObjectName(Name(id));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    panel->setLineWidth(1);
-    panel->setFont([] { QFont f = FormFont(); f.setBold(true); return f; }());
-    panel->setAutoFillBackground(true);
-    panel->setBackgroundRole(QPalette::Highlight);
-    panel->setForegroundRole(QPalette::HighlightedText);
-    // A form's colour, not a selection's: the same whether the window is
-    // active or not (a message box open, another program in front), where
-    // a style would dim an inactive or disabled highlight.
-    QPalette colours = panel->palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        for (const QPalette::ColorGroup group : {QPalette::Inactive, QPalette::Disabled})
-            colours.setBrush(group, role, colours.brush(QPalette::Active, role));
-    panel->setPalette(colours);
-    panel->setGeometry(Place(id));
-    return panel;
 }
 
 // A line edit lays out its text once in the application's font as it is
@@ -168,11 +66,80 @@ private:
     const QFont saved_;
 };
 
-QVBoxLayout *Column(QWidget *parent, int margin) {
-    auto *layout = new QVBoxLayout(parent);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(0);
-    return layout;
+QRect ToQRect(const ui::Rect &r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+// One control of its kind, already at its place: a combo box placed and
+// filled before it turns editable does not size itself to its items on
+// that switch, nor send each item through its completer's model.
+QWidget *MakeControl(const ui::ControlEntry &entry, const QRect &place, QWidget *parent) {
+    const QString text = QString::fromUtf8(entry.text);
+    QWidget *control = nullptr;
+    switch (entry.kind) {
+    case ControlKind::Panel:
+    case ControlKind::CaptionPanel:
+    case ControlKind::LabelPanel:
+        control = ui::MakePanel(entry.kind, text, parent);
+        break;
+    case ControlKind::Button:
+        control = new QPushButton(text, parent);
+        break;
+    case ControlKind::ComboBox: {
+        auto *combo = new QComboBox(parent);
+        combo->setGeometry(place);
+        QStringList ports;
+        for (const char *port : ui::kComPortItems) ports << QString::fromLatin1(port);
+        combo->addItems(ports);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setEditText(text);
+        control = combo;
+        break;
+    }
+    case ControlKind::Edit:
+        control = new QLineEdit(text, parent);
+        break;
+    case ControlKind::Memo: {
+        auto *memo = new QPlainTextEdit(text, parent);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setTabChangesFocus(true); // Tab moves on, as from every other control
+        control = memo;
+        break;
+    }
+    case ControlKind::Image: {
+        auto *image = new QLabel(parent);
+        image->setAlignment(Qt::AlignCenter); // at its own size, never stretched; the pane clips it
+        image->setScaledContents(false);
+        control = image;
+        break;
+    }
+    }
+    control->setObjectName(QLatin1String(entry.name));
+    control->setGeometry(place);
+    // The form's font comes to every control from the form.
+    if (entry.font != ui::FontRole::Form) control->setFont(RoleFont(entry.font));
+    return control;
+}
+
+// What a screen reader calls a control: its caption, or for the inputs
+// and the two panes the words of the label beside or above them.
+QString AccessibleName(const ui::ControlEntry &entry) {
+    const ControlId caption = ui::CaptionOf(entry.id);
+    if (caption != ControlId::FMain) return QString::fromUtf8(ui::FormControl(caption).text);
+    switch (entry.kind) {
+    case ControlKind::CaptionPanel:
+    case ControlKind::LabelPanel:
+    case ControlKind::Button:
+        return QString::fromUtf8(entry.text);
+    default:
+        return {};
+    }
+}
+
+template <class T> T *As(QWidget *control) {
+    return qobject_cast<T *>(control);
 }
 
 } // namespace
@@ -186,102 +153,66 @@ void TFMain::setupForm() {
     face.setColor(QPalette::Window, face.color(QPalette::Button)); // button face
     setPalette(face);
     setAutoFillBackground(true);
-    move(ui::kFormLeft, ui::kFormTop);
+    setMinimumSize(ui::kFormMinimumClient.width, ui::kFormMinimumClient.height);
     resize(ui::kFormClient.width, ui::kFormClient.height);
-    QVBoxLayout *form = Column(this, 0);
+    placeOnScreen(size());
 
-    // The aligned panels: top ones at their height, left ones at their
-    // width, the filling one stretched.
-    Panel28 = CaptionPanel(this, ControlId::Panel28);
-    Panel28->setFixedHeight(Place(ControlId::Panel28).height());
-    form->addWidget(Panel28);
-
-    // Panel26's controls keep their places.
-    Panel26 = Panel(this, ControlId::Panel26);
-    Panel26->setFixedHeight(Place(ControlId::Panel26).height());
-    form->addWidget(Panel26);
-
-    Btn_SignReq = new QPushButton(Text(ControlId::Btn_SignReq), Panel26);
-    Btn_SignReq->setObjectName(Name(ControlId::Btn_SignReq));
-    Btn_SignReq->setGeometry(Place(ControlId::Btn_SignReq));
-
-    Com_ComPort = new QComboBox(Panel26);
-    Com_ComPort->setObjectName(Name(ControlId::Com_ComPort));
-    // Placed and filled before it turns editable: a combo box not yet
-    // resized sizes itself to its items on that switch, and every item
-    // added one by one afterwards also goes through its completer's model.
-    Com_ComPort->setGeometry(Place(ControlId::Com_ComPort));
-    QStringList ports;
-    for (const char *port : ui::kComPortItems) ports << QString::fromLatin1(port);
-    Com_ComPort->addItems(ports);
-    Com_ComPort->setEditable(true);
-    Com_ComPort->setInsertPolicy(QComboBox::NoInsert);
-    Com_ComPort->setEditText(Text(ControlId::Com_ComPort));
-
-    Panel27 = LabelPanel(Panel26, ControlId::Panel27);
-
-    Btn_SignPadInit = new QPushButton(Text(ControlId::Btn_SignPadInit), Panel26);
-    Btn_SignPadInit->setObjectName(Name(ControlId::Btn_SignPadInit));
-    Btn_SignPadInit->setGeometry(Place(ControlId::Btn_SignPadInit));
-
-    Edit_SaleAmt = new QLineEdit(Text(ControlId::Edit_SaleAmt), Panel26);
-    Edit_SaleAmt->setObjectName(Name(ControlId::Edit_SaleAmt));
-    Edit_SaleAmt->setGeometry(Place(ControlId::Edit_SaleAmt));
-
-    Panel1 = LabelPanel(Panel26, ControlId::Panel1);
-
-    Panel5 = Panel(this, ControlId::Panel5);
-    form->addWidget(Panel5, 1);
-    auto *panes = new QHBoxLayout(Panel5);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-
-    Panel9 = Panel(Panel5, ControlId::Panel9);
-    Panel9->setFixedWidth(Place(ControlId::Panel9).width());
-    Panel8 = Panel(Panel5, ControlId::Panel8);
-    panes->addWidget(Panel9);
-    panes->addWidget(Panel8, 1);
-
-    QVBoxLayout *right = Column(Panel8, 0);
-    Img_Sign = new QLabel(Panel8);
-    Img_Sign->setObjectName(Name(ControlId::Img_Sign));
-    Img_Sign->setAlignment(Qt::AlignCenter); // at its own size, never stretched
-    Img_Sign->setScaledContents(false);
-    // The pane clips a larger picture; no picture resizes the window.
-    Img_Sign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    Panel6 = CaptionPanel(Panel8, ControlId::Panel6);
-    Panel6->setFixedHeight(Place(ControlId::Panel6).height());
-    right->addWidget(Panel6);
-    right->addWidget(Img_Sign, 1);
-
-    QVBoxLayout *left = Column(Panel9, 0);
-    Panel7 = CaptionPanel(Panel9, ControlId::Panel7);
-    Panel7->setFixedHeight(Place(ControlId::Panel7).height());
-    Mem_Log = new QPlainTextEdit(Panel9);
-    Mem_Log->setObjectName(Name(ControlId::Mem_Log));
-    Mem_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Mem_Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Mem_Log->setTabChangesFocus(true); // Tab moves on, as from every other control
-    left->addWidget(Panel7);
-    left->addWidget(Mem_Log, 1);
-
-    // The focus cycles through the operator's controls only, in the
-    // description's order.
+    const auto &entries = ui::FormControls();
+    const std::vector<ui::Rect> places = ui::Arrange(ui::kFormClient);
+    arranged_ = QSize(ui::kFormClient.width, ui::kFormClient.height);
+    controls_.reserve(entries.size());
     QWidget *previous = nullptr;
-    for (const ui::ControlEntry &control : ui::FormControls()) {
-        auto *widget = findChild<QWidget *>(QLatin1String(control.name));
-        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) continue;
-        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
-        previous = widget;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ui::ControlEntry &entry = entries[i];
+        QWidget *parent = entry.parent == ControlId::FMain ? this : control(entry.parent);
+        QWidget *made = MakeControl(entry, ToQRect(places[i]), parent);
+        const QString name = AccessibleName(entry);
+        if (!name.isEmpty()) made->setAccessibleName(name);
+        controls_.push_back(made);
+        // The focus cycles through the operator's controls only, in the
+        // description's order.
+        if (made->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, made);
+        previous = made;
     }
-    Btn_SignReq->setFocus();
 
-    // What a screen reader calls each control: its caption, or for the
-    // inputs and the two panes the words of the label beside or above them.
-    for (QLabel *caption : {Panel28, Panel27, Panel1, Panel7, Panel6}) caption->setAccessibleName(caption->text());
-    for (QPushButton *button : {Btn_SignReq, Btn_SignPadInit}) button->setAccessibleName(button->text());
-    Com_ComPort->setAccessibleName(Panel27->text());
-    Edit_SaleAmt->setAccessibleName(Panel1->text());
-    Mem_Log->setAccessibleName(Panel7->text());
-    Img_Sign->setAccessibleName(Panel6->text());
+    Btn_SignReq = As<QPushButton>(control(ControlId::Btn_SignReq));
+    Btn_SignPadInit = As<QPushButton>(control(ControlId::Btn_SignPadInit));
+    Com_ComPort = As<QComboBox>(control(ControlId::Com_ComPort));
+    Edit_SaleAmt = As<QLineEdit>(control(ControlId::Edit_SaleAmt));
+    Mem_Log = As<QPlainTextEdit>(control(ControlId::Mem_Log));
+    Img_Sign = As<QLabel>(control(ControlId::Img_Sign));
+    Btn_SignReq->setFocus();
+}
+
+QWidget *TFMain::control(ControlId id) const {
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (entries[i].id == id) return controls_[i];
+    return nullptr;
+}
+
+// Aligned controls follow the window as the description's alignments say;
+// the others keep their design place.
+void TFMain::arrange() {
+    if (size() == arranged_ || controls_.empty()) return;
+    arranged_ = size();
+    const std::vector<ui::Rect> places = ui::Arrange({width(), height()});
+    for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(places[i]));
+}
+
+// The designed place when the whole window (outer: its frame's size) fits
+// the work area of the screen there, else inside that work area.
+void TFMain::placeOnScreen(QSize outer) {
+    const QPoint designed(ui::kFormLeft, ui::kFormTop);
+    QScreen *screen = QGuiApplication::screenAt(designed);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        move(designed);
+        return;
+    }
+    const QRect work = screen->availableGeometry();
+    const ui::Rect place =
+        ui::PlaceOnScreen({outer.width(), outer.height()}, {work.x(), work.y(), work.width(), work.height()}, 96);
+    move(place.left, place.top);
 }
