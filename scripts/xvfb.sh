@@ -1,5 +1,5 @@
-# Sourced: start_xvfb starts a virtual X server on a free display and exports
-# DISPLAY; stop_xvfb ends it.
+# Sourced: start_xvfb [WIDTHxHEIGHT] starts a virtual X server (1280x800 unless
+# told) on a free display and exports DISPLAY; stop_xvfb ends it.
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it is ready.
     local fifo n
@@ -7,7 +7,7 @@ start_xvfb() {
     mkfifo "$fifo"
     # -noreset: the server stays as it is when its last client leaves, so the
     # next program does not meet it in the middle of a reset.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     read -r -t 10 n <"$fifo" || n=
     rm -f "$fifo"
