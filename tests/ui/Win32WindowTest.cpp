@@ -206,8 +206,11 @@ public:
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { self_->Poll(); }
     void Poll() {
+        // Not again from inside whileOpen, which may let messages through.
+        if (polling_) return;
         HWND box = OpenBox();
         if (box == nullptr) return;
+        polling_ = true;
         Box seen;
         seen.caption = Text(box);
         EnumChildWindows(box, ReadBox, reinterpret_cast<LPARAM>(&seen));
@@ -215,10 +218,12 @@ private:
         if (whileOpen) whileOpen(seen);
         boxes.push_back(seen);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
+        polling_ = false;
     }
 
     static BoxCloser *self_;
     UINT_PTR timer_ = 0;
+    bool polling_ = false;
 };
 BoxCloser *BoxCloser::self_ = nullptr;
 
@@ -550,10 +555,10 @@ TEST_P(OutsideClose, WaitsForTheOpenBox) {
     bool openWhileBoxShown = false;
     closer_->whileOpen = [&](Box &) {
         printed = RunProbe(c.probe, WhileWaiting::SentOnly);
-        // The posted close, dispatched as the box's own loop does.
+        // The posted close, dispatched to the window as the box's own loop does.
         MSG message;
         for (int i = 0; i < 5; ++i) {
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            while (PeekMessageW(&message, form_, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
             Sleep(10);
         }
         openWhileBoxShown = IsWindow(form_) && OpenBox() != nullptr;
