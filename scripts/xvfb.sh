@@ -1,6 +1,6 @@
-# Sourced: start_xvfb [WxHxDEPTH] starts a virtual X server (its one screen
-# 1280x800x24 unless given) on a free display and exports DISPLAY; stop_xvfb
-# ends it.
+# Sourced: start_xvfb [WIDTHxHEIGHT[xDEPTH]] starts a virtual X server (its
+# one screen 1280x800, depth 24, unless told) on a free display and exports
+# DISPLAY; stop_xvfb ends it.
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it is ready.
     local fifo n
@@ -8,7 +8,9 @@ start_xvfb() {
     mkfifo "$fifo"
     # -noreset: the server stays as it is when its last client leaves, so the
     # next program does not meet it in the middle of a reset.
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x800x24}" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    local screen=${1:-1280x800}
+    case "$screen" in *x*x*) ;; *) screen=${screen}x24 ;; esac
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     read -r -t 10 n <"$fifo" || n=
     rm -f "$fifo"

@@ -8,6 +8,11 @@
 # recording zelkpos.dll in the stand-in's place, which must see one start-up
 # initialisation on port 3 (none again after a box or another program) and
 # the request's exact bytes on Enter; and the window at 144 dpi, scaled.
+# Closed by another program (its WM_CLOSE, Windows' session end) while a
+# box is open: held until the box is closed, then the window closes as
+# usual, the program ends with 0 and the library hears nothing more. A port
+# typed with the keyboard goes to the library as typed. On small and
+# high-dpi screens the whole window opens inside the work area.
 # Screenshots go to ARTIFACT_DIR.
 # usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR WINDOW_PROBE
 set -u
@@ -46,6 +51,7 @@ mkdir -p "$work/run"
 run_app() {
     local app=$1; shift
     ( cd "$work/run" && exec env "$@" wine "$app/SignPadTest.exe" ) >"$work/app.log" 2>&1 &
+    APP_PID=$!
     wait_for_window "$title" || return 1
     sleep 1 # start-up initialisation and first paint
 }
@@ -61,13 +67,23 @@ label_colours() {
 }
 # A message box (caption "SignPadTest") appears: sets BOX_HEIGHT.
 wait_for_box() { wait_for_window '^SignPadTest$' BOX_; }
-wait_for_no_box() {
+wait_for_no_box() { wait_for_no_window '^SignPadTest$'; }
+wait_for_no_window() {
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^SignPadTest$' >/dev/null 2>&1 || return 0
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
     return 1
 }
+# The program's exit status once its window is gone (up to 10 s), or "running".
+app_status() {
+    for _ in $(seq 100); do
+        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID"; echo $?; return; }
+        sleep 0.1
+    done
+    echo running
+}
+lines() { [ -f "$1" ] && wc -l < "$1" || echo 0; }
 
 # The window as the window description lists it: name, kind, place in the
 # parent's client area, text. The kinds are the system's classes here.
@@ -184,7 +200,75 @@ sleep 0.5
 expect "closing the box initialises nothing" "$([ "$(tr -d '\r' < "$work/calls" | grep -c '^trans 240')" = 1 ]; echo $?)"
 stop_app
 
-# 4. At 144 dpi every place and size is the table's times one and a half.
+# 4. Closed from outside while a box is open: the cancel's box, and the
+# start-up's failure box. Windows' session end is refused meanwhile, End
+# task's close is held; closing the box closes the window.
+run_app "$work/app" ZELKPOS_SIGN_RESULTS=1 ZELKPOS_TRACE="$work/trace-cancel" || give_up "the window appears to be cancelled"
+click_sign_request
+wait_for_box || give_up "the cancel's box appears"
+sleep 0.3
+traced=$(lines "$work/trace-cancel")
+expect "the session's end is refused while the box is open" "$([ "$(probe endsession)" = "endsession refused" ]; echo $?)"
+probe close
+sleep 1
+expect "End task over the box: the window and the box stay ($(probe box))" \
+    "$([ "$(probe box)" = "box SignPadTest|noicon|서명이 취소되었습니다!!" ]; echo $?)"
+xdotool key Return
+expect "closing the box closes the window" "$(wait_for_no_window "$title"; echo $?)"
+expect "the program ends as usual" "$([ "$(app_status)" = 0 ]; echo $?)"
+expect "no crash" "$(! grep -qi "page fault\|unhandled" "$work/app.log"; echo $?)"
+expect "nothing reaches the library on the way out" "$([ "$(lines "$work/trace-cancel")" = "$traced" ]; echo $?)"
+
+run_app "$work/app" ZELKPOS_INIT_RESULTS=-1 ZELKPOS_TRACE="$work/trace-init" || give_up "the window appears to fail its start-up"
+wait_for_box || give_up "the start-up's failure box appears"
+sleep 0.3
+traced=$(lines "$work/trace-init")
+probe close
+sleep 1
+expect "End task over the start-up's failure box: the box stays ($(probe box))" \
+    "$([[ "$(probe box)" == "box SignPadTest|noicon|초기화 오류!!|"* ]]; echo $?)"
+xdotool key Return
+expect "closing the start-up's box closes the window" "$(wait_for_no_window "$title"; echo $?)"
+expect "the program ends as usual after its failed start-up" "$([ "$(app_status)" = 0 ]; echo $?)"
+expect "no crash after the start-up's box" "$(! grep -qi "page fault\|unhandled" "$work/app.log"; echo $?)"
+expect "nothing reaches the library after the start-up's box" "$([ "$(lines "$work/trace-init")" = "$traced" ]; echo $?)"
+
+# Without a box End task closes the window at once.
+run_app "$work/app" || give_up "the window appears to be ended"
+probe close
+expect "End task without a box closes the window" "$(wait_for_no_window "$title"; echo $?)"
+expect "and the program ends with 0" "$([ "$(app_status)" = 0 ]; echo $?)"
+
+# 5. A port typed with the keyboard into the COM PORT box is the port sent,
+# however long (the box scrolls): Tab to the box, its text cleared and typed,
+# Tab to "초기화", Return.
+rm -f "$work/calls"
+run_app "$work/app-recording" ZELKPOS_FAKE_LOG="$work/calls" || give_up "the window appears for typing"
+hex() { printf '%s' "$1" | od -An -tx1 | tr 'a-f' 'A-F' | xargs; }
+to_box=Tab # from "서명요청"; later from "초기화", where the focus comes back after its box
+for typed in 12 COM3 COM1234567890; do
+    xdotool key "$to_box"
+    to_box=shift+Tab
+    sleep 0.2
+    xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+        BackSpace BackSpace BackSpace BackSpace BackSpace
+    xdotool type --delay 50 "$typed"
+    xdotool key Tab
+    sleep 0.2
+    xdotool key Return
+    wait_for_box || { expect "\"$typed\": the success box appears" 1; break; }
+    sent=$(tr -d '\r' < "$work/calls" | tail -n 1)
+    expect "\"$typed\" typed is the port sent (${sent:0:12}...${sent: -60})" \
+        "$([[ "$sent" == "trans 240 "*" 1C $(hex "$typed") 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]]; echo $?)"
+    shown=$(probe | grep '^Com_ComPort ' | cut -d' ' -f7-)
+    expect "\"$typed\" is what the box holds ($shown)" "$([ "$shown" = "$typed" ]; echo $?)"
+    xdotool key Return
+    wait_for_no_box
+    sleep 0.3
+done
+stop_app
+
+# 6. At 144 dpi every place and size is the table's times one and a half.
 wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -w
 run_app "$work/app" || give_up "the window appears at 144 dpi"
@@ -194,6 +278,30 @@ for want in "Btn_SignReq Button 783 48 179 35 서명요청" "Panel28 TPanel 0 0 
             "Edit_SaleAmt Edit 132 48 206 32 1004" "Img_Sign TImage 2 38 180 205"; do
     found=$(printf '%s\n' "${shown[@]}" | grep "^${want%% *} " || true)
     expect "at 144 dpi: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
+done
+stop_app
+
+# 7. Small and high-dpi screens: the whole outer window inside the work
+# area, read from outside; where its designed place (367, 306, scaled) does
+# not fit, it touches the work area's far edge instead.
+for screen in 800x600:96 1024x768:120 1280x800:144; do
+    size=${screen%:*} dpi=${screen#*:}
+    stop_app
+    wineserver -w
+    stop_xvfb
+    start_xvfb "$size" || give_up "a virtual display of $size"
+    wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w
+    run_app "$work/app" || { expect "the window appears at $size, $dpi dpi" 1; continue; }
+    read -r _ left top right bottom _ wl wt wr wb < <(probe rect)
+    expect "at $size, $dpi dpi: the window ($left $top $right $bottom) inside the work area ($wl $wt $wr $wb)" \
+        "$([ "$left" -ge "$wl" ] && [ "$top" -ge "$wt" ] && [ "$right" -le "$wr" ] && [ "$bottom" -le "$wb" ]; echo $?)"
+    designed_left=$(((367 * dpi + 48) / 96)) designed_top=$(((306 * dpi + 48) / 96))
+    expect "at $size, $dpi dpi: left as designed ($designed_left) or at the right edge" \
+        "$([ "$left" = "$designed_left" ] || [ "$right" = "$wr" ]; echo $?)"
+    expect "at $size, $dpi dpi: top as designed ($designed_top) or at the bottom edge" \
+        "$([ "$top" = "$designed_top" ] || [ "$bottom" = "$wb" ]; echo $?)"
+    import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
 done
 stop_app
 

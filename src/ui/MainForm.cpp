@@ -120,6 +120,12 @@ void MainForm::ShowBox(const std::string &text, bool error) {
     if (waitShown_) view_.SetPointer(Pointer::Wait);
 }
 
+std::string CreationFailedText(const std::string &what, const std::string &why) {
+    std::string text = "프로그램 창을 만들 수 없습니다 (" + what + ").\n";
+    if (!why.empty()) text += why + "\n";
+    return text + "다른 프로그램을 닫고 다시 실행해 주십시오.";
+}
+
 std::string WithLfBreaks(const std::string &text) {
     return signpad::WithLineBreaks(text, "\n");
 }

@@ -52,6 +52,11 @@ private:
     bool closeHeld_ = false;
 };
 
+// The box shown when the window cannot be made (the system short of window
+// or drawing resources): what failed (a control's name, "FMain", a font)
+// and the system's words for it, when it has some.
+std::string CreationFailedText(const std::string &what, const std::string &why);
+
 // Every line break of text (CR LF, CR or LF) as LF alone.
 std::string WithLfBreaks(const std::string &text);
 

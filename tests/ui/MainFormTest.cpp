@@ -7,9 +7,11 @@
 #include "LinkFixture.h"
 #include "MainForm.h"
 #include "USignPad.h"
+#include "WindowPlacement.h"
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -30,7 +32,10 @@ public:
         picture = shown;
         events.push_back("picture " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
     }
-    void ShowMessage(const std::string &text) override { events.push_back("box " + text); }
+    void ShowMessage(const std::string &text) override {
+        events.push_back("box " + text);
+        if (whileBoxOpen) whileBoxOpen();
+    }
     void ReportError(const std::string &text) override { events.push_back("error " + text); }
     std::string SystemErrorText(int code) override { return "system error " + std::to_string(code); }
     void SetPointer(ui::Pointer pointer) override {
@@ -39,6 +44,8 @@ public:
         events.push_back(std::string("pointer ") + kNames[static_cast<int>(pointer)]);
     }
     bool WaitCursorAtStartUp() override { return cheapWaitCursor; }
+    // Runs while a box is open, as another program's close would come in then.
+    std::function<void()> whileBoxOpen;
 
     ui::Pointer pointer_ = ui::Pointer::Usual;
 };
@@ -191,6 +198,78 @@ TEST_F(MainFormTest, TheBoxIsTheWindowsOnlyWhileItLives) {
     EXPECT_EQ(view_.events, std::vector<std::string>{"box while it lives"});
 }
 
+// A close asked while a handler runs (its box open, or inside the library
+// call) waits for the handler; once it has returned the window may close,
+// once, and nothing more goes to the library.
+struct HeldCloseCase {
+    const char *name;
+    int32_t result;
+    bool duringCall; // asked inside the library call, else while the box is open
+    void (ui::MainForm::*handler)();
+};
+
+class HeldClose : public MainFormTest, public ::testing::WithParamInterface<HeldCloseCase> {};
+
+TEST_P(HeldClose, WaitsForTheHandlerThenClosesOnce) {
+    ui::MainForm form(view_);
+    std::vector<bool> granted;
+    std::vector<bool> running;
+    auto ask = [&] {
+        running.push_back(form.HandlerRunning());
+        granted.push_back(form.CloseRequested());
+        granted.push_back(form.CloseRequested()); // asked again: still held, one close
+        granted.push_back(form.TakeHeldClose());  // not while the handler runs
+    };
+    if (GetParam().duringCall)
+        fake::DuringTransaction(ask);
+    else
+        view_.whileBoxOpen = ask;
+    fake::Script(GetParam().result);
+    (form.*GetParam().handler)();
+    fake::DuringTransaction(nullptr);
+    view_.whileBoxOpen = nullptr;
+    EXPECT_EQ(running, std::vector<bool>{true});
+    EXPECT_EQ(granted, (std::vector<bool>{false, false, false}));
+    const std::size_t calls = fake::Calls().size();
+    EXPECT_FALSE(form.HandlerRunning());
+    EXPECT_TRUE(form.TakeHeldClose());
+    EXPECT_FALSE(form.TakeHeldClose());
+    EXPECT_EQ(fake::Calls().size(), calls);
+    // Without a handler a close is granted at once and nothing is held.
+    EXPECT_TRUE(form.CloseRequested());
+    EXPECT_FALSE(form.TakeHeldClose());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, HeldClose,
+    ::testing::Values(HeldCloseCase{"CancelBoxOpen", 1, false, &ui::MainForm::Btn_SignReqClick},
+                      HeldCloseCase{"DuringTheRequest", 1, true, &ui::MainForm::Btn_SignReqClick},
+                      HeldCloseCase{"StartUpFailureBoxOpen", -1, false, &ui::MainForm::FormActivate},
+                      HeldCloseCase{"DuringTheStartUp", 0, true, &ui::MainForm::FormActivate},
+                      HeldCloseCase{"SuccessBoxOpen", 0, false, &ui::MainForm::Btn_SignPadInitClick}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A handler run from inside another one (a library that lets messages
+// through, and a click meanwhile): the close waits for the outer one.
+TEST_F(MainFormTest, HeldCloseWaitsForTheOutermostHandler) {
+    ui::MainForm form(view_);
+    bool innerGranted = true;
+    bool nested = false;
+    fake::DuringTransaction([&] {
+        if (nested) return; // the inner handler's own call
+        nested = true;
+        EXPECT_FALSE(form.CloseRequested());
+        form.Btn_SignPadInitClick();
+        innerGranted = form.TakeHeldClose();
+    });
+    fake::Script(1);
+    form.Btn_SignReqClick();
+    fake::DuringTransaction(nullptr);
+    EXPECT_TRUE(nested);
+    EXPECT_FALSE(innerGranted);
+    EXPECT_TRUE(form.TakeHeldClose());
+}
+
 TEST(LineBreaks, EveryBreakBecomesOneLf) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""}, {"a", "a"}, {"a\r\nb", "a\nb"}, {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
@@ -237,5 +316,37 @@ TEST(FormDescription, ScaledFromNinetySixDpi) {
     EXPECT_EQ(places[&ui::FormControl(ui::ControlId::Panel9) - controls.data()], (ui::Rect{2, 2, 780, 245}));
     EXPECT_EQ(ui::Scaled(11, 120), 14);
 }
+
+// Where the window opens: its designed place when the whole outer window
+// fits the work area, else moved inside it; one that cannot fit keeps its
+// top-left corner (the caption and its system menu) inside.
+struct PlacementCase {
+    const char *name;
+    ui::Size outer;
+    ui::Rect work;
+    int dpi;
+    ui::Rect placed;
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, InsideTheWorkArea) {
+    EXPECT_EQ(ui::PlaceOnScreen(GetParam().outer, GetParam().work, GetParam().dpi), GetParam().placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Placement,
+    ::testing::Values(
+        PlacementCase{"FitsAsDesigned", {661, 320}, {0, 0, 1280, 800}, 96, {367, 306, 661, 320}},
+        PlacementCase{"ExactlyToTheEdges", {913, 494}, {0, 0, 1280, 800}, 96, {367, 306, 913, 494}},
+        PlacementCase{"SmallScreen", {661, 320}, {0, 0, 800, 600}, 96, {139, 280, 661, 320}},
+        PlacementCase{"SlightlyTooNarrowAndShort", {661, 320}, {0, 0, 1024, 600}, 96, {363, 280, 661, 320}},
+        PlacementCase{"TaskbarAtTheLeftAndTop", {661, 320}, {400, 350, 1000, 600}, 96, {400, 350, 661, 320}},
+        PlacementCase{"ScaledAt120", {822, 348}, {0, 0, 1024, 768}, 120, {202, 383, 822, 348}},
+        PlacementCase{"ScaledAt144", {984, 410}, {0, 0, 1280, 800}, 144, {296, 390, 984, 410}},
+        PlacementCase{"ScaledAt144Fits", {984, 410}, {0, 0, 1920, 1080}, 144, {551, 459, 984, 410}},
+        PlacementCase{"LargerThanTheArea", {984, 410}, {0, 0, 800, 300}, 144, {0, 0, 984, 410}},
+        PlacementCase{"SecondMonitorRight", {661, 320}, {1280, 0, 1024, 768}, 96, {1280, 306, 661, 320}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

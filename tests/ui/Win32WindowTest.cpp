@@ -2,12 +2,15 @@
 // Windows: its controls as the window description lists them (system
 // classes, places, texts), the start-up initialisation, the dialog
 // manager's Tab and Enter, the message boxes as the system shows them,
-// the picture centred and clipped, and the label panels behind a box.
+// the picture centred and clipped, the label panels behind a box; a close
+// from another program (and the session's end) while a box is open or the
+// library runs; and a window that cannot be made, made to fail by a hook.
 // The behaviour itself is MainFormTest's; this checks what the window adds.
 #include "../BitmapBuilder.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
+#include "MainForm.h"
 #include "MainWindow.h"
 #include "USignPad.h"
 #include "WideText.h"
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -50,6 +54,60 @@ void Pump() {
         }
         Sleep(10);
     }
+}
+
+// How a child's wait lets this thread go on: what other threads and
+// processes send it always (a probe's SendMessage waits for it), and the
+// posted messages too when the waiting code dispatches them, as a library
+// that lets the window paint while the customer signs does.
+enum class WhileWaiting { SentOnly, Everything };
+
+// Runs the window probe (next to this program) on the window, as another
+// program; returns what it printed.
+std::string RunProbe(const char *mode, WhileWaiting pump) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring probe = self;
+    probe.erase(probe.find_last_of(L"\\/") + 1);
+    probe += L"window_probe.exe";
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t outputName[MAX_PATH] = {};
+    GetTempFileNameW(folder, L"prb", 0, outputName);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE output = CreateFileW(outputName, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = output;
+    start.hStdError = output;
+    std::wstring command = L"\"" + probe + L"\" " + W(mode);
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &start, &process);
+    CloseHandle(output);
+    if (!started) {
+        DeleteFileW(outputName);
+        ADD_FAILURE() << "the probe does not start";
+        return "";
+    }
+    const UINT wake = pump == WhileWaiting::Everything ? QS_ALLINPUT : QS_SENDMESSAGE;
+    const UINT peek = pump == WhileWaiting::Everything ? PM_REMOVE : PM_REMOVE | PM_QS_SENDMESSAGE;
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20000, wake) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, peek)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream in(outputName, std::ios::binary);
+    std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    DeleteFileW(outputName);
+    while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
+    return printed;
 }
 
 // A message box as the system showed it.
@@ -149,8 +207,11 @@ public:
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { self_->Poll(); }
     void Poll() {
+        // Not again from inside whileOpen, which may let messages through.
+        if (polling_) return;
         HWND box = OpenBox();
         if (box == nullptr) return;
+        polling_ = true;
         Box seen;
         seen.caption = Text(box);
         EnumChildWindows(box, ReadBox, reinterpret_cast<LPARAM>(&seen));
@@ -158,10 +219,12 @@ private:
         if (whileOpen) whileOpen(seen);
         boxes.push_back(seen);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
+        polling_ = false;
     }
 
     static BoxCloser *self_;
     UINT_PTR timer_ = 0;
+    bool polling_ = false;
 };
 BoxCloser *BoxCloser::self_ = nullptr;
 
@@ -457,5 +520,225 @@ TEST_F(Win32WindowTest, ResizeMovesOnlyAlignedControlsDownToAMinimum) {
     EXPECT_EQ(limits.ptMinTrackSize.x, minimum.right - minimum.left);
     EXPECT_EQ(limits.ptMinTrackSize.y, minimum.bottom - minimum.top);
 }
+
+// Another program closes the window, or Windows ends the session, while a
+// handler shows its box: held until the box is closed, then the window
+// closes as usual (the loop is told to end), and nothing more reaches the
+// library. Without a handler it closes at once.
+struct OutsideCloseCase {
+    const char *name;
+    ControlId button; // FMain: none pressed
+    int32_t result;
+    const char *probe;
+    const char *printed;
+};
+
+class OutsideClose : public Win32WindowTest, public ::testing::WithParamInterface<OutsideCloseCase> {};
+
+TEST_P(OutsideClose, WaitsForTheOpenBox) {
+    const OutsideCloseCase &c = GetParam();
+    std::string printed;
+    bool openWhileBoxShown = false;
+    closer_->whileOpen = [&](Box &) {
+        printed = RunProbe(c.probe, WhileWaiting::SentOnly);
+        // The posted close, dispatched to the window as the box's own loop does.
+        MSG message;
+        for (int i = 0; i < 5; ++i) {
+            while (PeekMessageW(&message, form_, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            Sleep(10);
+        }
+        openWhileBoxShown = IsWindow(form_) && OpenBox() != nullptr;
+    };
+    std::size_t calls = fake::Calls().size();
+    if (c.button == ControlId::FMain) {
+        printed = RunProbe(c.probe, WhileWaiting::SentOnly);
+    } else {
+        fake::Script(c.result);
+        SendMessageW(control(c.button), BM_CLICK, 0, 0);
+        ASSERT_EQ(closer_->boxes.size(), 1u);
+        EXPECT_TRUE(openWhileBoxShown);
+        calls = fake::Calls().size();
+    }
+    EXPECT_EQ(printed, c.printed);
+    MSG message;
+    bool quit = false;
+    for (int i = 0; i < 50 && !quit; ++i) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) quit = true;
+            DispatchMessageW(&message);
+        }
+        if (!quit) Sleep(10);
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(IsWindow(form_));
+    EXPECT_EQ(fake::Calls().size(), calls);
+    form_ = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, OutsideClose,
+    ::testing::Values(OutsideCloseCase{"EndTaskOverTheCancel", ControlId::Btn_SignReq, 1, "close", ""},
+                      OutsideCloseCase{"EndTaskOverAnInitFailure", ControlId::Btn_SignPadInit, -1, "close", ""},
+                      OutsideCloseCase{"EndTaskOverTheSuccess", ControlId::Btn_SignPadInit, 0, "close", ""},
+                      OutsideCloseCase{"EndTaskIdle", ControlId::FMain, 0, "close", ""},
+                      OutsideCloseCase{"SessionEndOverTheCancel", ControlId::Btn_SignReq, 1, "endsession",
+                                       "endsession refused"},
+                      OutsideCloseCase{"SessionEndIdle", ControlId::FMain, 0, "endsession", "endsession granted"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A library that lets messages through while the customer signs: another
+// program's close comes in during the call and waits for the handler, which
+// shows the data, then the window closes; nothing more goes to the library.
+TEST_F(Win32WindowTest, EndTaskDuringACallThatLetsMessagesThroughWaitsForIt) {
+    writeBitmap(Bitmap24(40, 20));
+    bool openDuringCall = false;
+    fake::DuringTransaction([&] {
+        RunProbe("close", WhileWaiting::Everything);
+        MSG message;
+        for (int i = 0; i < 5; ++i) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            Sleep(10);
+        }
+        openDuringCall = IsWindow(form_) != FALSE;
+    });
+    fake::Script(0, std::string("DATA\0", 5));
+    SendMessageW(control(ControlId::Btn_SignReq), BM_CLICK, 0, 0);
+    fake::DuringTransaction(nullptr);
+    EXPECT_TRUE(openDuringCall);
+    EXPECT_TRUE(closer_->boxes.empty());
+    EXPECT_FALSE(IsWindow(form_));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ASSERT_FALSE(fake::Calls().empty());
+    EXPECT_EQ(fake::Calls().back().code, 232); // the request was the last call
+    form_ = nullptr;
+}
+
+// Which window the hook stops: FMain itself, or the control with that ID.
+ControlId gRefused = ControlId::FMain;
+
+LRESULT CALLBACK RefuseCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTW *made = reinterpret_cast<CBT_CREATEWNDW *>(lParam)->lpcs;
+        const bool child = (made->style & WS_CHILD) != 0;
+        const bool refused =
+            gRefused == ControlId::FMain
+                ? !child && !IS_INTRESOURCE(made->lpszClass) && lstrcmpW(made->lpszClass, win32::kFormClass) == 0
+                : child && reinterpret_cast<INT_PTR>(made->hMenu) == static_cast<INT_PTR>(gRefused);
+        if (refused) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 1; // the creation fails, as when USER's heap is spent
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// GDI out of fonts: CreateFontW fails from its second call on (the bold one).
+int gFontsMade = 0;
+decltype(&CreateFontW) gCreateFont = nullptr; // the system's, which this program's calls no longer reach
+HFONT WINAPI CreateNoSecondFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                                DWORD underline, DWORD strikeOut, DWORD charSet, DWORD precision, DWORD clip,
+                                DWORD quality, DWORD pitch, LPCWSTR face) {
+    if (++gFontsMade >= 2) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return gCreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet, precision,
+                       clip, quality, pitch, face);
+}
+
+// This program's import slot for a function of a DLL: what its calls go through.
+void **ImportSlot(const char *dll, const char *function) {
+    auto *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + reinterpret_cast<IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); entry->Name != 0;
+         ++entry) {
+        if (lstrcmpiA(reinterpret_cast<const char *>(base + entry->Name), dll) != 0) continue;
+        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->OriginalFirstThunk);
+        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + entry->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto *named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char *>(named->Name), function) == 0)
+                return reinterpret_cast<void **>(&slots->u1.Function);
+        }
+    }
+    return nullptr;
+}
+
+// Puts a function in an import slot while it lives.
+class ImportSwap {
+public:
+    ImportSwap(void **slot, void *replacement) : slot_(slot) {
+        if (slot_ == nullptr) return;
+        DWORD was;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &was);
+        old_ = *slot_;
+        *slot_ = replacement;
+        VirtualProtect(slot_, sizeof *slot_, was, &was);
+    }
+    ~ImportSwap() {
+        if (slot_ == nullptr) return;
+        DWORD was;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &was);
+        *slot_ = old_;
+        VirtualProtect(slot_, sizeof *slot_, was, &was);
+    }
+    ImportSwap(const ImportSwap &) = delete;
+    ImportSwap &operator=(const ImportSwap &) = delete;
+
+private:
+    void **slot_;
+    void *old_ = nullptr;
+};
+
+struct FailedPartCase {
+    const char *name;
+    ControlId refused; // FMain with font: the window is made, a font is not
+    bool font;
+    const char *what;
+};
+
+class FailedPart : public LinkTest, public ::testing::WithParamInterface<FailedPartCase> {};
+
+// The program as a till short of USER or GDI resources starts it: the
+// error box says in Korean what could not be made, the program ends with
+// 1, nothing has called the library and no half-made window is left.
+TEST_P(FailedPart, SaysSoAndEndsBeforeAnyLibraryCall) {
+    const FailedPartCase &c = GetParam();
+    BoxCloser closer;
+    gRefused = c.refused;
+    gFontsMade = 0;
+    HHOOK hook = c.font ? nullptr : SetWindowsHookExW(WH_CBT, RefuseCreation, nullptr, GetCurrentThreadId());
+    void **slot = c.font ? ImportSlot("gdi32.dll", "CreateFontW") : nullptr;
+    ASSERT_TRUE(c.font ? slot != nullptr : hook != nullptr);
+    if (slot != nullptr) gCreateFont = reinterpret_cast<decltype(&CreateFontW)>(*slot);
+    int status;
+    {
+        const ImportSwap swap(slot, reinterpret_cast<void *>(&CreateNoSecondFont));
+        status = win32::RunFMain(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+    }
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
+    Pump();
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    const std::wstring firstLine = W((std::string("프로그램 창을 만들 수 없습니다 (") + c.what + ").\n").c_str());
+    EXPECT_EQ(closer.boxes[0].text.rfind(firstLine, 0), 0u);
+    EXPECT_NE(closer.boxes[0].text.find(W("다시 실행해 주십시오.")), std::wstring::npos);
+    EXPECT_TRUE(closer.boxes[0].icon);
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(FindWindowW(win32::kFormClass, nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, FailedPart,
+    ::testing::Values(FailedPartCase{"MainWindow", ControlId::FMain, false, "FMain"},
+                      FailedPartCase{"PortBox", ControlId::Com_ComPort, false, "Com_ComPort"},
+                      FailedPartCase{"FirstControl", ControlId::Panel26, false, "Panel26"},
+                      FailedPartCase{"LastControl", ControlId::Img_Sign, false, "Img_Sign"},
+                      FailedPartCase{"Memo", ControlId::Mem_Log, false, "Mem_Log"},
+                      FailedPartCase{"Font", ControlId::FMain, true, "font MS Sans Serif"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

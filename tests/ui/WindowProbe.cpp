@@ -5,7 +5,14 @@
 // the text in UTF-8, line breaks as '|'), then "focus NAME" for the control
 // with the focus, and for a message box open over it
 //   box CAPTION|icon or noicon|TEXT
-// usage: window_probe [focus|box]   (only that line)
+// It also acts on the window as other programs do:
+//   close       posts WM_CLOSE, as Task Manager's "End task" does
+//   endsession  sends WM_QUERYENDSESSION, as Windows' shut-down does, and
+//               prints "endsession refused" or "endsession granted", then
+//               sends WM_ENDSESSION with that outcome, as the system does
+//   rect        prints "rect LEFT TOP RIGHT BOTTOM work LEFT TOP RIGHT BOTTOM":
+//               the outer window and the work area of its monitor
+// usage: window_probe [focus|box|close|endsession|rect]
 #include "FormDescription.h"
 #include "WideText.h"
 
@@ -87,6 +94,27 @@ int main(int argc, char **argv) {
     }
     const std::string only = argc > 1 ? argv[1] : "";
     const DWORD thread = GetWindowThreadProcessId(form, nullptr);
+    if (only == "close") return PostMessageW(form, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (only == "endsession") {
+        DWORD_PTR granted = 0;
+        if (!SendMessageTimeoutW(form, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &granted)) return 1;
+        std::printf("endsession %s\n", granted ? "granted" : "refused");
+        std::fflush(stdout);
+        // The system's answer to every window it asked: the end, or that it is off.
+        SendMessageTimeoutW(form, WM_ENDSESSION, granted ? TRUE : FALSE, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        return 0;
+    }
+    if (only == "rect") {
+        RECT r;
+        GetWindowRect(form, &r);
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT &w = monitor.rcWork;
+        std::printf("rect %ld %ld %ld %ld work %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom, w.left, w.top,
+                    w.right, w.bottom);
+        return 0;
+    }
     if (only == "box") {
         Box box;
         EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&box));

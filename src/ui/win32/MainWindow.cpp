@@ -8,9 +8,11 @@
 #include "Panels.h"
 #include "PictureBox.h"
 #include "WideText.h"
+#include "WindowPlacement.h"
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,21 +42,41 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+// What could not be made, for the start-up's box: the main window, a
+// control (by its name) or a font, and the system's error code then.
+struct Fault {
+    std::string what;
+    DWORD error = 0;
+};
+
+// The form's window, for a console's Ctrl+Break, which comes on a thread of its own.
+std::atomic<HWND> gClosable{nullptr};
+
 class Form final : public ui::FormView {
 public:
     explicit Form(HINSTANCE instance) : instance_(instance) {}
+    ~Form() override;
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
 
+    // False, with fault() saying what, when the window or any of its parts
+    // cannot be made; nothing is left of it then and nothing has called the
+    // library.
     bool Create(int showCommand);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HWND window() const { return window_; }
+    const Fault &fault() const { return fault_; }
 
 private:
     HWND Control(ControlId id) const { return controls_.at(id); }
     HFONT Font(ui::FontRole role) const { return fonts_[static_cast<int>(role)]; }
-    void MakeFonts();
-    void MakeControls();
+    bool MakeFonts();
+    bool MakeControls();
+    bool Failed(std::string what);
     void Arrange();
     void FocusMoved(HWND button, bool gained);
+    // After a handler has returned: a close held meanwhile is carried out.
+    void CloseIfHeld();
 
     // ui::FormView
     std::string ComPortText() override { return Utf8(WindowText(Control(ControlId::Com_ComPort))); }
@@ -76,6 +98,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    Fault fault_;
     int dpi_ = 96;
     SIZE arranged_ = {-1, -1}; // the client size the controls were last placed for
     HFONT fonts_[3] = {};
@@ -93,7 +116,26 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     // Until CreateWindowExW returns, the form has no controls to handle anything with.
     auto *form = reinterpret_cast<Form *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (form == nullptr || form->window() == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The window is gone; its object lives on until the message loop has
+        // ended, since a handler below on the stack may still be using it.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
     return form->Handle(message, wParam, lParam);
+}
+
+// A console's Ctrl+C, Ctrl+Break or closing asks the window to close, as
+// its close box does; the program never ends under a running handler.
+BOOL WINAPI ConsoleControl(DWORD event) {
+    const HWND window = gClosable.load();
+    if (window == nullptr) return FALSE;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (event == CTRL_CLOSE_EVENT) {
+        // The system ends the process when this returns: give the window
+        // the few seconds it is allowed to close by itself.
+        for (int i = 0; i < 40 && IsWindow(window); ++i) Sleep(100);
+    }
+    return TRUE;
 }
 
 // A multi-line edit takes every key from the dialog manager; this one lets
@@ -108,7 +150,18 @@ LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void Form::MakeFonts() {
+Form::~Form() {
+    form_.reset(); // before the fonts its boxes might still show
+    for (HFONT &font : fonts_)
+        if (font != nullptr) DeleteObject(font);
+}
+
+bool Form::Failed(std::string what) {
+    fault_ = {std::move(what), GetLastError()};
+    return false;
+}
+
+bool Form::MakeFonts() {
     // The form's font by name: on a Korean Windows its Hangul comes through
     // the system's font linking.
     struct Look {
@@ -118,15 +171,20 @@ void Form::MakeFonts() {
     const Look looks[] = {{ui::kFormFontHeight, FW_NORMAL}, {ui::kFormFontHeight, FW_BOLD},
                           {ui::kCaptionFontHeight, FW_BOLD}};
     const std::wstring face = Wide(ui::kFormFontName);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         fonts_[i] = CreateFontW(-ui::Scaled(looks[i].height, dpi_), 0, 0, 0, looks[i].weight, FALSE, FALSE, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+        if (fonts_[i] == nullptr) return Failed(std::string("font ") + ui::kFormFontName);
+    }
+    return true;
 }
 
 // Every control of the description, in its order: the z-order, which the
-// dialog manager's Tab follows.
-void Form::MakeControls() {
+// dialog manager's Tab follows. A control missing, or the port box without
+// its items or its text, would let the window do something else than it
+// shows (an empty port box initialises port "1"): all or nothing.
+bool Form::MakeControls() {
     for (const ui::ControlEntry &entry : ui::FormControls()) {
         HWND parent = entry.parent == ControlId::FMain ? window_ : Control(entry.parent);
         const int id = static_cast<int>(entry.id);
@@ -145,7 +203,9 @@ void Form::MakeControls() {
                                       0, 0, parent, menu, instance_, nullptr);
             break;
         case ControlKind::ComboBox:
-            control = CreateWindowExW(0, WC_COMBOBOXW, L"", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 0, 0, 0,
+            // CBS_AUTOHSCROLL: the edit field takes a port of any length, scrolled.
+            control = CreateWindowExW(0, WC_COMBOBOXW, L"",
+                                      child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, 0, 0,
                                       parent, menu, instance_, nullptr);
             break;
         case ControlKind::Edit:
@@ -162,12 +222,15 @@ void Form::MakeControls() {
             control = CreatePictureBox(parent, id, instance_);
             break;
         }
+        if (control == nullptr) return Failed(entry.name);
         controls_[entry.id] = control;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(entry.font)), FALSE);
         if (entry.kind == ControlKind::ComboBox) {
-            for (const char *item : ui::kComPortItems)
-                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
-            SetWindowTextW(control, text.c_str());
+            for (const char *item : ui::kComPortItems) {
+                const LRESULT added = SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+                if (added == CB_ERR || added == CB_ERRSPACE) return Failed(entry.name);
+            }
+            if (!SetWindowTextW(control, text.c_str()) || WindowText(control) != text) return Failed(entry.name);
         }
         if (entry.kind == ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
@@ -175,6 +238,7 @@ void Form::MakeControls() {
                 SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
         }
     }
+    return true;
 }
 
 void Form::Arrange() {
@@ -211,21 +275,42 @@ void Form::FocusMoved(HWND button, bool gained) {
     SendMessageW(button, BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
+// Where the outer window of that size opens: its designed place, kept
+// inside the work area of the monitor that place lies on.
+ui::Rect Placed(ui::Size outer, int dpi) {
+    const RECT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi),
+                           ui::Scaled(ui::kFormLeft, dpi) + outer.width, ui::Scaled(ui::kFormTop, dpi) + outer.height};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&designed, MONITOR_DEFAULTTONEAREST), &monitor))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+    const RECT &work = monitor.rcWork;
+    return ui::PlaceOnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top}, dpi);
+}
+
 bool Form::Create(int showCommand) {
     HDC screen = GetDC(nullptr);
     dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    MakeFonts();
+    if (!MakeFonts()) return false;
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer = {0, 0, ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_)};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const ui::Rect place = Placed({outer.right - outer.left, outer.bottom - outer.top}, dpi_);
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Wide(ui::kFormCaption).c_str(), style,
-                                        ui::kFormLeft, ui::kFormTop, outer.right - outer.left,
-                                        outer.bottom - outer.top, nullptr, nullptr, instance_, this);
-    if (window == nullptr) return false;
+                                        place.left, place.top, place.width, place.height, nullptr, nullptr,
+                                        instance_, this);
+    if (window == nullptr) return Failed(ui::kFormName);
     window_ = window;
-    MakeControls();
+    if (!MakeControls()) {
+        const Fault fault = fault_;
+        DestroyWindow(window_); // no form yet: no quit is posted, and the box still shows
+        window_ = nullptr;
+        controls_.clear();
+        fault_ = fault;
+        return false;
+    }
     Arrange();
     focus_ = Control(ControlId::Btn_SignReq);
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
@@ -240,7 +325,7 @@ bool Form::Create(int showCommand) {
 LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
-        if (!controls_.empty()) Arrange();
+        if (controls_.size() == ui::FormControls().size()) Arrange();
         return 0;
     case WM_GETMINMAXINFO: {
         RECT minimum = {0, 0, ui::Scaled(ui::kFormMinimumClient.width, dpi_),
@@ -260,7 +345,29 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case kActivated:
-        if (form_) form_->Activated();
+        if (form_) {
+            form_->Activated();
+            CloseIfHeld();
+        }
+        return 0;
+    case WM_CLOSE:
+        // Asked while a handler runs (a box is open, the library works and
+        // lets messages through): held until it has returned.
+        if (form_ && !form_->CloseRequested()) return 0;
+        DestroyWindow(window_);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // The session may end once no handler runs; meanwhile it is
+        // refused, and the window closes when the handler has returned.
+        if (form_ && form_->HandlerRunning()) {
+            form_->CloseRequested();
+            return FALSE;
+        }
+        return TRUE;
+    case WM_ENDSESSION:
+        // The process ends soon after this returns: the window closes as it
+        // would, unless a handler runs, which is then held to the end.
+        if (wParam && (!form_ || form_->CloseRequested())) DestroyWindow(window_);
         return 0;
     case WM_COMMAND: {
         const auto id = static_cast<ControlId>(LOWORD(wParam));
@@ -268,10 +375,12 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (from == nullptr || (id != ControlId::Btn_SignReq && id != ControlId::Btn_SignPadInit)) return 0;
         switch (HIWORD(wParam)) {
         case BN_CLICKED:
+            if (!form_) break;
             if (id == ControlId::Btn_SignReq)
                 form_->Btn_SignReqClick();
             else
                 form_->Btn_SignPadInitClick();
+            CloseIfHeld();
             break;
         case BN_SETFOCUS:
             FocusMoved(from, true);
@@ -301,13 +410,13 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         for (const auto &control : controls_) SendMessageW(control.second, WM_SYSCOLORCHANGE, 0, 0);
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return 0;
-    case WM_DESTROY:
-        form_.reset();
-        for (HFONT &font : fonts_) {
-            DeleteObject(font);
-            font = nullptr;
+    case WM_NCDESTROY:
+        // The form and the fonts stay until the message loop has ended.
+        if (form_) {
+            HWND self = window_;
+            gClosable.compare_exchange_strong(self, nullptr);
+            PostQuitMessage(0);
         }
-        PostQuitMessage(0);
         return 0;
     default:
         break;
@@ -315,9 +424,15 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+void Form::CloseIfHeld() {
+    if (form_->TakeHeldClose()) SendMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+// Never destroyed at exit: a form left to then would end after the link's
+// message box it hands back. RunFMain ends its form after the loop.
 std::map<HWND, std::unique_ptr<Form>> &Forms() {
-    static std::map<HWND, std::unique_ptr<Form>> forms;
-    return forms;
+    static auto *forms = new std::map<HWND, std::unique_ptr<Form>>;
+    return *forms;
 }
 
 void RegisterFormClass(HINSTANCE instance) {
@@ -334,15 +449,29 @@ void RegisterFormClass(HINSTANCE instance) {
 } // namespace
 
 HWND ShowFMain(HINSTANCE instance, int showCommand) {
+    std::string ignored;
+    return ShowFMain(instance, showCommand, ignored);
+}
+
+HWND ShowFMain(HINSTANCE instance, int showCommand, std::string &failure) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterFormClass(instance);
     RegisterPanelClass(instance);
     RegisterPictureClass(instance);
+    // A form whose window is gone ends before the next one takes the boxes.
+    for (auto it = Forms().begin(); it != Forms().end();)
+        it = IsWindow(it->first) ? std::next(it) : Forms().erase(it);
     auto form = std::make_unique<Form>(instance);
-    if (!form->Create(showCommand)) return nullptr;
+    if (!form->Create(showCommand)) {
+        const Fault &fault = form->fault();
+        failure = ui::CreationFailedText(fault.what, fault.error != 0 ? signpad::SystemErrorText(fault.error) : "");
+        return nullptr;
+    }
     HWND window = form->window();
     Forms()[window] = std::move(form);
+    gClosable = window;
+    SetConsoleCtrlHandler(ConsoleControl, TRUE);
     return window;
 }
 
@@ -357,14 +486,20 @@ bool TranslateFormMessage(HWND form, MSG &message) {
 }
 
 int RunFMain(HINSTANCE instance, int showCommand) {
-    HWND form = ShowFMain(instance, showCommand);
-    if (form == nullptr) return 1;
+    std::string failure;
+    HWND form = ShowFMain(instance, showCommand, failure);
+    if (form == nullptr) {
+        ReportError(nullptr, failure);
+        return 1;
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (TranslateFormMessage(form, message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    gClosable = nullptr;
+    SetConsoleCtrlHandler(ConsoleControl, FALSE);
     Forms().clear();
     return static_cast<int>(message.wParam);
 }
