@@ -1,14 +1,21 @@
 ; The uninstaller. Run as uninstall.exe, NSIS copies it to the temporary
 ; folder and returns at once, before anything is removed; a script that
 ; needs to wait for it and its status runs a copy itself with _?=FOLDER
-; (docs/install-till.md). Run in place with _?=, it cannot remove its own
-; file, which then stays in the list (status EXIT_WRITE).
+; (docs/install-till.md), as the Apps entry's QuietUninstallString does.
+; Run in place with _?=, it cannot remove its own file (NSIS keeps it open),
+; which then stays in the list (status EXIT_WRITE).
 
 Function un.onInit
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif
   InitPluginsDir
+  ; The copy QuietUninstallString runs from the temporary folder goes when
+  ; Windows next starts (MOVEFILE_DELAY_UNTIL_REBOOT).
+  ${If} $EXEDIR == $TEMP
+  ${AndIf} $EXEFILE == "${APP}-uninstall.exe"
+    System::Call 'kernel32::MoveFileExW(w "$EXEPATH", p 0, i 4) i .r0'
+  ${EndIf}
 FunctionEnd
 
 ; un.RemoveOwnFiles: deletes every file the list in $INSTDIR records that
@@ -93,6 +100,7 @@ FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all
+  Call un.TakeTurn
   Call un.ListState
   Pop $0
   ${If} $0 != "whole"
@@ -128,5 +136,7 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${EndIf}
   ; Only when empty: SignData, a vendor's DLL and other programs' files keep it.
+  ; (Not this process's current folder, which Windows would not remove.)
+  SetOutPath "$TEMP"
   RMDir "$INSTDIR"
 SectionEnd
