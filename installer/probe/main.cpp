@@ -24,7 +24,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,9 +91,12 @@ std::vector<std::string> PathEntries() {
     if (size == 0) return entries;
     std::wstring path(size, L'\0');
     path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-    std::wstringstream list(path);
-    std::wstring dir;
-    while (std::getline(list, dir, L';')) entries.push_back(Utf8(dir));
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) end = path.size();
+        entries.push_back(Utf8(path.substr(start, end - start)));
+        start = end + 1;
+    }
     return entries;
 }
 
