@@ -505,6 +505,8 @@ Function RollBack
     ${EndIf}
   ${EndIf}
   ${If} $Phase >= 2
+    ; Not this process's current folder, which Windows would not remove.
+    SetOutPath "$TEMP"
     !insertmacro RemoveFolders
     ${If} $MadeFolder = 1
       ; and every folder on the way this run made, up to the first that was there

@@ -63,7 +63,7 @@ for f in "${pe_files[@]}" "$setup"; do
     grep -q '^FileDescription=.' <<<"$fields" || { echo "$(basename "$f"): no FileDescription"; unversioned=1; }
 done
 expect "every program and DLL, the uninstaller, the probe and the installer (${#pe_files[@]} + 1) carry the build's version, company and product" \
-    "$([ -n "$company" ] && [ ${#pe_files[@]} -ge 6 ]; echo $?)$unversioned"
+    "$([ -n "$company" ] && [ ${#pe_files[@]} -ge 6 ] && [ $unversioned = 0 ]; echo $?)"
 expect "SignPadTest.exe has its icon" "$(7z l -tPE "$folder/SignPadTest.exe" 2>/dev/null | grep -q '\.rsrc/.*ICON/'; echo $?)"
 
 # A code-signing certificate of the till's own, made here, with a password
@@ -182,8 +182,9 @@ fi
 folder_kb=$(( ($(find "$folder" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }') + 1023) / 1024 ))
 expect "the installer's pages are in Korean" "$(grep -q '^SignPadTest '"$version"' 설치: 폴더 지정$' <<<"$page" && grep -qx '찾아보기...' <<<"$page"; echo $?)"
 expect "its folder page proposes the folder the program is in" "$(grep -qxF 'C:\Till\SignPadTest' <<<"$page"; echo $?)"
+# (to a tenth of a MB, cut or rounded)
 expect "its folder page shows the space the files take ($folder_kb KB)" \
-    "$(grep -qxF "필요한 디스크 공간: $((folder_kb / 1024)).$((folder_kb * 10 / 1024 % 10)) MB" <<<"$page"; echo $?)"
+    "$(grep -qxE "필요한 디스크 공간: ($((folder_kb / 1024)).$((folder_kb * 10 / 1024 % 10))|$(awk -v k="$folder_kb" 'BEGIN { printf "%.1f", k / 1024 }')) MB" <<<"$page"; echo $?)"
 [ -n "$page" ] || echo "the installer's dialogue was not found"
 wineserver -k 2>/dev/null; wineserver -w; wineserver -p
 if [ -f "$inst/SignPadTest.exe" ] && x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" | grep -q 'Subsystem.*Windows GUI'; then
@@ -462,7 +463,9 @@ while IFS='|' read -r name prepare run status afterwards lift; do
     eval "$run" </dev/null
     rc=$?
     expect "$name: status $status (was $rc)" "$([ "$rc" = "$status" ]; echo $?)"
-    expect "$name: afterwards the folder, its list and the Apps entry hold" "$(eval "$afterwards"; echo $?)"
+    shown=$(eval "$afterwards")
+    expect "$name: afterwards the folder, its list and the Apps entry hold" "$?"
+    [ -z "$shown" ] || echo "$shown"
     expect "$name: nothing goes into the default folder" "$([ ! -e "$drive_c/SignPadTest" ]; echo $?)"
     eval "$lift" </dev/null
     install_at </dev/null
