@@ -154,7 +154,7 @@ Function ChooseFolder
   ${If} $1 != ""
     MessageBox MB_ICONSTOP "$1" /SD IDOK
     SetErrorLevel ${EXIT_FOLDER}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Pop $3
   Pop $2

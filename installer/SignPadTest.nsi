@@ -73,6 +73,8 @@ RequestExecutionLevel admin
 !endif
 
 !include "LogicLib.nsh"
+!addincludedir "${__FILEDIR__}"
+!include "PluginsDir.nsh"
 !define APP "SignPadTest"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define LIST "SignPadTest.files"
@@ -558,10 +560,12 @@ Function RefuseOldWindows
   ${EndIf}
   MessageBox MB_ICONSTOP "${OLD_WINDOWS}" /SD IDOK
   SetErrorLevel 2
-  Quit
+  !insertmacro Leave
 FunctionEnd
 
 Function .onInit
+  ; before the first plugin call
+  !insertmacro OwnPluginsDir
   Call RefuseOldWindows
   !if ${ARCH} == "x86_64"
     SetRegView 64
@@ -614,31 +618,31 @@ Section "Install"
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
     SetErrorLevel ${EXIT_FOLDER}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call NewerInstalled
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
     SetErrorLevel ${EXIT_OLDER}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call ArchitectureProblem
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
     SetErrorLevel ${EXIT_ARCH}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call CheckFolder
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_FOREIGN}" /SD IDOK
     SetErrorLevel ${EXIT_FOREIGN}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call FilesInUse
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_RUNNING}" /SD IDOK
     SetErrorLevel ${EXIT_RUNNING}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call Upgrade
 SectionEnd
@@ -648,6 +652,11 @@ SectionEnd
 Function .onInstFailed
   Call RollBack
   SetErrorLevel ${EXIT_WRITE}
+  Delete $OwnTempFile
+FunctionEnd
+
+Function .onInstSuccess
+  Delete $OwnTempFile
 FunctionEnd
 
 !include "Uninstall.nsh"

@@ -30,7 +30,7 @@ Function ${UN}TakeTurn
   ${AndIf} $1 <> 128
     MessageBox MB_ICONSTOP "다른 ${APP} 설치 또는 제거가 끝나지 않아 아무것도 바꾸지 않았습니다. 그것이 끝난 뒤 다시 실행하십시오." /SD IDOK
     SetErrorLevel ${EXIT_BUSY}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Pop $1
   Pop $0

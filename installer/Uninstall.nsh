@@ -6,6 +6,7 @@
 ; which then stays in the list (status EXIT_WRITE).
 
 Function un.onInit
+  !insertmacro OwnPluginsDir
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif
@@ -98,6 +99,14 @@ Function un.KeepList
   Pop $0
 FunctionEnd
 
+Function un.onUninstSuccess
+  Delete $OwnTempFile
+FunctionEnd
+
+Function un.onUninstFailed
+  Delete $OwnTempFile
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext all
   Call un.TakeTurn
@@ -106,14 +115,14 @@ Section "Uninstall"
   ${If} $0 != "whole"
     MessageBox MB_ICONSTOP "$INSTDIR\${LIST}(설치한 파일 목록)이 없거나 손상되어 끝까지 읽을 수 없습니다. 아무것도 지우지 않았습니다. 같은 폴더에 설치 프로그램을 다시 실행하면 목록이 새로 만들어지고, 그 뒤에 제거할 수 있습니다." /SD IDOK
     SetErrorLevel ${EXIT_LIST}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   StrCpy $R9 ""
   Call un.RecordedInUse
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_RUNNING}" /SD IDOK
     SetErrorLevel ${EXIT_RUNNING}
-    Quit
+    !insertmacro Leave
   ${EndIf}
 
   Call un.RemoveOwnFiles
@@ -121,7 +130,7 @@ Section "Uninstall"
     Call un.KeepList
     MessageBox MB_ICONSTOP "다음 파일을 지우지 못해 남겨 두었습니다:$R7. 설치한 파일 목록과 앱 목록의 항목도 남겨 두었으니, 원인을 없앤 뒤 다시 제거하십시오." /SD IDOK
     SetErrorLevel ${EXIT_WRITE}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Delete "$INSTDIR\${LIST}"
   !insertmacro RemoveFolders

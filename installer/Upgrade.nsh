@@ -454,7 +454,7 @@ failed:
   Call RollBack
   MessageBox MB_ICONSTOP "$INSTDIR에 파일을 쓰지 못했습니다(디스크가 가득 찼거나 폴더에 쓸 수 없습니다). 설치하지 않았고, 폴더는 설치 전 그대로입니다." /SD IDOK
   SetErrorLevel ${EXIT_WRITE}
-  Quit
+  !insertmacro Leave
 FunctionEnd
 
 !macro DeleteNew NAME FINGERPRINT SOURCE
