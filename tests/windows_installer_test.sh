@@ -458,7 +458,7 @@ while IFS='|' read -r name prepare run status afterwards lift; do
     [ -n "$name" ] || continue # a row this machine has no place for
     n=$((n + 1))
     win="C:\\Rows\\$n" dir=$drive_c/Rows/$n
-    eval "$prepare" </dev/null || { expect "$name: the condition is set up" 1; continue; }
+    eval "$prepare" </dev/null || { rc=$?; expect "$name: the condition is set up (status $rc)" 1; continue; }
     before=$(state "$dir")
     eval "$run" </dev/null
     rc=$?
