@@ -24,7 +24,7 @@ tree=build-win-x86_64
 cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DSIGNPAD_BUILD_GUI=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$tree" -j"$(nproc)" --target SignPadTest signpad_cli signpad_doctor zelkpos bare_window_win32 \
-    zelkpos_firstcall >/dev/null || { echo "startup: the window SignPadTest.exe is not built here" >&2; exit 1; }
+    zelkpos_firstcall zelkpos_probe >/dev/null || { echo "startup: the window SignPadTest.exe is not built here" >&2; exit 1; }
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all LC_ALL=ko_KR.UTF-8

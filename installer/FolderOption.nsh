@@ -97,9 +97,11 @@ Function FolderProblem
   Exch $0
 FunctionEnd
 
-; ChooseFolder: $INSTDIR <- the folder of /D=, or the default one. A /D=
-; that cannot be the folder, or one NSIS would not take as /D= (quoted,
-; "/d="), ends the installer with EXIT_FOLDER.
+; ChooseFolder: $INSTDIR <- the folder of /D=; without one, where the
+; program already is (the Apps entry's InstallLocation), so that an upgrade,
+; silent or not, replaces that install instead of making a second one; else
+; the default folder. A /D= that cannot be the folder, or one NSIS would
+; not take as /D= (quoted, "/d="), ends the installer with EXIT_FOLDER.
 Function ChooseFolder
   Push $0
   Push $1
@@ -139,11 +141,20 @@ Function ChooseFolder
     ${Loop}
     ReadEnvStr $0 SystemDrive
     StrCpy $INSTDIR "$0\${APP}"
+    ${If} $1 == ""
+      ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+      ${If} $0 != ""
+        Push $0
+        Call FolderProblem
+        Pop $2
+        ${IfThen} $2 == "" ${|} StrCpy $INSTDIR $0 ${|}
+      ${EndIf}
+    ${EndIf}
   ${EndIf}
   ${If} $1 != ""
     MessageBox MB_ICONSTOP "$1" /SD IDOK
     SetErrorLevel ${EXIT_FOLDER}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Pop $3
   Pop $2

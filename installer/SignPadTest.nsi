@@ -17,12 +17,20 @@
 ;   is full, a folder that cannot be written, a cancel) deletes what it
 ;   wrote and moves the backups back.
 ; - The stand-in zelkpos.dll is put in only where no zelkpos.dll is there
-;   (or only our own stand-in): a vendor's DLL is kept, never overwritten.
+;   (or only our own stand-in), and only where the programs' loader would
+;   find none elsewhere either: a vendor's DLL is kept, never overwritten,
+;   nor hidden behind a stand-in in the program's folder.
 ; - The uninstaller removes exactly the listed files still unchanged, and
 ;   the folder only when empty: SignData, a vendor's DLL and another
 ;   program's files stay. A file of ours it cannot remove stays in the
 ;   list, and the Apps entry with it. A list it cannot read whole (a BOM, no
 ;   header, cut short) is not acted on at all.
+; - The programs' architecture must be that of the zelkpos.dll their loader
+;   will find (zelkpos-probe, run before anything is written, follows the
+;   doctor's search order); an install of the other architecture, which
+;   would share the shortcut and the Apps entry's name, stops it too.
+; - One install or uninstall at a time on the machine: a second waits for
+;   the first (a mutex), so two at once end as one whole install.
 ;
 ; Exit codes, silent or not (the dialogue also shows the reason):
 !define EXIT_FOREIGN 2 ; a file or folder not ours under one of our names
@@ -31,15 +39,22 @@
 !define EXIT_WRITE 5   ; install: a write failed, the earlier install is back;
                        ; uninstall: files of ours stayed (still listed)
 !define EXIT_LIST 6    ; uninstall: no list, or one it cannot read whole
+!define EXIT_OLDER 7   ; an older version over a newer one installed
+!define EXIT_ARCH 8    ; the vendor's zelkpos.dll, or an install already
+                       ; there, is of the other architecture
+!define EXIT_BUSY 9    ; another install or uninstall ran on past the wait
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DARCH=x86_64|i686
 ;          -DFILES=<files.nsh> -DOUTFILE=<setup.exe> [-DSIGN=<command>]
+;          -DSETUP=<folder> -DFILE_VERSION=1.0.0.0 -DSIZE_KB=<n>
 ; FILES (made by scripts/windows-installer.sh from the program folder)
 ; defines STANDIN (the stand-in zelkpos.dll) with its fingerprint
 ; STANDIN_FP, and the macros ForEachFile CALL (CALL NAME FINGERPRINT
 ; SOURCE for every other file), ForEachFolder CALL (parents first) and
 ; RemoveFolders. SIGN, when given, signs the uninstaller as it is made
-; (%1: the file).
+; (%1: the file). SETUP holds what the installer carries but does not
+; install (zelkpos-probe.exe, and product.nsh with the COMPANY); SIZE_KB is
+; what the folder's files take.
 
 Unicode true
 ; The installer is of the program's own architecture: a 64-bit one for the
@@ -58,6 +73,8 @@ RequestExecutionLevel admin
 !endif
 
 !include "LogicLib.nsh"
+!addincludedir "${__FILEDIR__}"
+!include "PluginsDir.nsh"
 !define APP "SignPadTest"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define LIST "SignPadTest.files"
@@ -66,6 +83,17 @@ RequestExecutionLevel admin
 !define LIST_HEADER_1 "SignPadTest installed files 1"
 !define LIST_END "end of list"
 !include "${FILES}"
+!include "${SETUP}\product.nsh"
+!if ${ARCH} == "x86_64"
+  !define BITS "64비트(x86_64)"
+  !define OTHER_ARCH "i686"
+  !define OTHER_BITS "32비트(i686)"
+!else
+  !define BITS "32비트(i686)"
+  !define OTHER_ARCH "x86_64"
+  !define OTHER_BITS "64비트(x86_64)"
+!endif
+!define OTHER_SETUP "${APP}-${VERSION}-${OTHER_ARCH}-setup.exe"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -75,6 +103,19 @@ Page directory "" "" CheckFolderPage
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+; The pages in Korean, as every text of ours is.
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\Korean.nlf"
+
+; The installer's version resource (the uninstaller is made from it and
+; carries the same), with the fields of the programs' own.
+VIProductVersion "${FILE_VERSION}"
+VIFileVersion "${FILE_VERSION}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "ProductName" "${APP}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "CompanyName" "${COMPANY}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "FileDescription" "${APP} ${VERSION} ${ARCH} 설치 및 제거"
+VIAddVersionKey /LANG=${LANG_KOREAN} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "LegalCopyright" "© ${COMPANY}"
 
 !define MSG_FOREIGN "$INSTDIR에 이 설치 프로그램이 넣지 않은(또는 그 뒤에 바뀐) $R9이(가) 있습니다. 덮어쓰지 않았고 아무것도 설치하지 않았습니다. 다른 폴더를 고르거나 그 파일을 먼저 옮기십시오."
 !define MSG_RUNNING "$R9을(를) 프로그램이 쓰고 있습니다. ${APP} 프로그램을 모두 닫고 다시 실행하십시오. 아무것도 바꾸지 않았습니다."
@@ -502,6 +543,8 @@ FunctionEnd
 
 !addincludedir "${__FILEDIR__}"
 !include "FolderOption.nsh"
+!include "Turn.nsh"
+!include "Architecture.nsh"
 !include "Upgrade.nsh"
 
 ; RefuseOldWindows: Windows 7 SP1 is the oldest Windows the programs run on
@@ -517,10 +560,12 @@ Function RefuseOldWindows
   ${EndIf}
   MessageBox MB_ICONSTOP "${OLD_WINDOWS}" /SD IDOK
   SetErrorLevel 2
-  Quit
+  !insertmacro Leave
 FunctionEnd
 
 Function .onInit
+  ; before the first plugin call
+  !insertmacro OwnPluginsDir
   Call RefuseOldWindows
   !if ${ARCH} == "x86_64"
     SetRegView 64
@@ -533,6 +578,16 @@ Function CheckFolderPage
   Push $INSTDIR
   Call FolderProblem
   Pop $R9
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9"
+    Abort
+  ${EndIf}
+  Call NewerInstalled
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9"
+    Abort
+  ${EndIf}
+  Call ArchitectureProblem
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9"
     Abort
@@ -551,6 +606,11 @@ FunctionEnd
 
 Section "Install"
   SetShellVarContext all
+  ; What the folder's files take, for "Space required": they are written by
+  ; a function, which NSIS does not count.
+  AddSize ${SIZE_KB}
+  ; Whatever another install or uninstall is doing ends first.
+  Call TakeTurn
   ; The directory page checked these too; a silent install has no pages.
   Push $INSTDIR
   Call FolderProblem
@@ -558,19 +618,31 @@ Section "Install"
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
     SetErrorLevel ${EXIT_FOLDER}
-    Quit
+    !insertmacro Leave
+  ${EndIf}
+  Call NewerInstalled
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9" /SD IDOK
+    SetErrorLevel ${EXIT_OLDER}
+    !insertmacro Leave
+  ${EndIf}
+  Call ArchitectureProblem
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9" /SD IDOK
+    SetErrorLevel ${EXIT_ARCH}
+    !insertmacro Leave
   ${EndIf}
   Call CheckFolder
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_FOREIGN}" /SD IDOK
     SetErrorLevel ${EXIT_FOREIGN}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call FilesInUse
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_RUNNING}" /SD IDOK
     SetErrorLevel ${EXIT_RUNNING}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Call Upgrade
 SectionEnd
@@ -580,6 +652,11 @@ SectionEnd
 Function .onInstFailed
   Call RollBack
   SetErrorLevel ${EXIT_WRITE}
+  Delete $OwnTempFile
+FunctionEnd
+
+Function .onInstSuccess
+  Delete $OwnTempFile
 FunctionEnd
 
 !include "Uninstall.nsh"

@@ -1,14 +1,22 @@
 ; The uninstaller. Run as uninstall.exe, NSIS copies it to the temporary
 ; folder and returns at once, before anything is removed; a script that
 ; needs to wait for it and its status runs a copy itself with _?=FOLDER
-; (docs/install-till.md). Run in place with _?=, it cannot remove its own
-; file, which then stays in the list (status EXIT_WRITE).
+; (docs/install-till.md), as the Apps entry's QuietUninstallString does.
+; Run in place with _?=, it cannot remove its own file (NSIS keeps it open),
+; which then stays in the list (status EXIT_WRITE).
 
 Function un.onInit
+  !insertmacro OwnPluginsDir
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif
   InitPluginsDir
+  ; The copy QuietUninstallString runs from the temporary folder goes when
+  ; Windows next starts (MOVEFILE_DELAY_UNTIL_REBOOT).
+  ${If} $EXEDIR == $TEMP
+  ${AndIf} $EXEFILE == "${APP}-uninstall.exe"
+    System::Call 'kernel32::MoveFileExW(w "$EXEPATH", p 0, i 4) i .r0'
+  ${EndIf}
 FunctionEnd
 
 ; un.RemoveOwnFiles: deletes every file the list in $INSTDIR records that
@@ -91,21 +99,30 @@ Function un.KeepList
   Pop $0
 FunctionEnd
 
+Function un.onUninstSuccess
+  Delete $OwnTempFile
+FunctionEnd
+
+Function un.onUninstFailed
+  Delete $OwnTempFile
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext all
+  Call un.TakeTurn
   Call un.ListState
   Pop $0
   ${If} $0 != "whole"
     MessageBox MB_ICONSTOP "$INSTDIR\${LIST}(설치한 파일 목록)이 없거나 손상되어 끝까지 읽을 수 없습니다. 아무것도 지우지 않았습니다. 같은 폴더에 설치 프로그램을 다시 실행하면 목록이 새로 만들어지고, 그 뒤에 제거할 수 있습니다." /SD IDOK
     SetErrorLevel ${EXIT_LIST}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   StrCpy $R9 ""
   Call un.RecordedInUse
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "${MSG_RUNNING}" /SD IDOK
     SetErrorLevel ${EXIT_RUNNING}
-    Quit
+    !insertmacro Leave
   ${EndIf}
 
   Call un.RemoveOwnFiles
@@ -113,7 +130,7 @@ Section "Uninstall"
     Call un.KeepList
     MessageBox MB_ICONSTOP "다음 파일을 지우지 못해 남겨 두었습니다:$R7. 설치한 파일 목록과 앱 목록의 항목도 남겨 두었으니, 원인을 없앤 뒤 다시 제거하십시오." /SD IDOK
     SetErrorLevel ${EXIT_WRITE}
-    Quit
+    !insertmacro Leave
   ${EndIf}
   Delete "$INSTDIR\${LIST}"
   !insertmacro RemoveFolders
@@ -128,5 +145,7 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${EndIf}
   ; Only when empty: SignData, a vendor's DLL and other programs' files keep it.
+  ; (Not this process's current folder, which Windows would not remove.)
+  SetOutPath "$TEMP"
   RMDir "$INSTDIR"
 SectionEnd

@@ -6,10 +6,12 @@ Var Phase          ; 0: nothing touched, 1: moving aside, 2: writing, 3: done
 Var BackupSuffix   ; what the earlier files' names get while they are aside
 Var Journal        ; the names moved aside, one a line, in $PLUGINSDIR
 Var MadeFolder     ; 1 when this run made $INSTDIR
+Var MadeFrom       ; the outermost folder on the way to it that it made
 Var StandIn        ; 1 when this run puts the stand-in zelkpos.dll in
 Var OldLocation    ; the Apps entry as it was: its folder, "" for none
 Var OldVersion
 Var UninstallerFp  ; the fingerprint of this installer's uninstall.exe
+Var InstalledBytes ; what the listed files take, for the Apps entry
 
 ; Adoptable: [name] [fingerprint] -> 1 when the file in $INSTDIR is ours
 ; to replace: recorded in the list with its content unchanged, or, where a
@@ -38,6 +40,61 @@ Function Adoptable
   StrCpy $0 $2
   Pop $2
   Exch
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; WriteEntryLocation LOCATION: the Apps entry's values that name the
+; folder. A deployment tool runs QuietUninstallString (as cmd /c "<it>",
+; or as it stands: it starts with cmd.exe) and takes its status: it runs a
+; copy of the uninstaller from the temporary folder with _?= (last,
+; unquoted), which returns only once the program is gone, with its real
+; status; uninstall.exe run as it is would return at once. UninstallString
+; stays the plain one that Settings > Apps runs (and that tools append /S
+; to).
+!macro WriteEntryLocation LOCATION
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${LOCATION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${LOCATION}\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" 'cmd.exe /d /c copy /y "${LOCATION}\uninstall.exe" "%TEMP%\${APP}-uninstall.exe" >nul && "%TEMP%\${APP}-uninstall.exe" /S _?=${LOCATION}'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${LOCATION}\${APP}.exe,0"
+!macroend
+
+; ParentFolder: [path] -> the folder it is in, "" for a drive's root.
+Function ParentFolder
+  Exch $0
+  Push $1
+  Push $2
+  StrLen $1 $0
+  ${Do}
+    IntOp $1 $1 - 1
+    ${If} $1 < 3
+      StrCpy $0 ""
+      ${Break}
+    ${EndIf}
+    StrCpy $2 $0 1 $1
+    ${If} $2 == "\"
+      StrCpy $0 $0 $1
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; OutermostMissing: [path] -> the outermost folder of the path, itself
+; included, that is not there (the path when its parent is there).
+Function OutermostMissing
+  Exch $0
+  Push $1
+  ${Do}
+    Push $0
+    Call ParentFolder
+    Pop $1
+    ${IfThen} $1 == "" ${|} ${Break} ${|}
+    ${IfThen} ${FileExists} "$1\*.*" ${|} ${Break} ${|}
+    StrCpy $0 $1
+  ${Loop}
   Pop $1
   Exch $0
 FunctionEnd
@@ -111,9 +168,10 @@ Function CheckFolder
 FunctionEnd
 
 ; FilesInUse: $R9 <- the first file of ours in $INSTDIR that a running
-; program holds (any of the names this installer writes, the stand-in or
-; vendor's zelkpos.dll our programs load, and every file the list names),
-; "" when none.
+; program holds (any of the names this installer writes, the stand-in
+; zelkpos.dll it would replace, and every file the list names), "" when
+; none. A vendor's zelkpos.dll that another program has loaded is left as
+; it is, and stops nothing.
 !macro NameInUse NAME FINGERPRINT SOURCE
   ${If} $R9 == ""
     Push "$INSTDIR\${NAME}"
@@ -127,7 +185,15 @@ Function FilesInUse
   StrCpy $R9 ""
   !insertmacro ForEachFile NameInUse
   !insertmacro NameInUse "uninstall.exe" "" ""
-  !insertmacro NameInUse "zelkpos.dll" "" ""
+  ${If} $R9 == ""
+    Push "zelkpos.dll"
+    Push "${STANDIN_FP}"
+    Call Adoptable
+    Pop $0
+    ${If} $0 = 1
+      !insertmacro NameInUse "zelkpos.dll" "" ""
+    ${EndIf}
+  ${EndIf}
   !insertmacro NameInUse "${LIST}" "" ""
   ${If} $R9 == ""
     Call RecordedInUse
@@ -252,6 +318,8 @@ FunctionEnd
     StrCpy $R7 1
   ${EndIf}
   FileWrite $0 "$1	${NAME}$\r$\n"
+  StrCpy $1 $1 "" 9
+  IntOp $InstalledBytes $InstalledBytes + $1
 !macroend
 
 ; WriteList: the new SignPadTest.files; $R6 <- 1 when it could not be
@@ -260,6 +328,7 @@ Function WriteList
   Push $0
   Push $1
   StrCpy $R7 0
+  StrCpy $InstalledBytes 0
   ClearErrors
   FileOpen $0 "$INSTDIR\${LIST}" w
   ${If} ${Errors}
@@ -292,8 +361,12 @@ Function Upgrade
   ReadRegStr $OldLocation HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
   StrCpy $MadeFolder 0
+  StrCpy $MadeFrom ""
   ${IfNot} ${FileExists} "$INSTDIR\*.*"
     StrCpy $MadeFolder 1
+    Push $INSTDIR
+    Call OutermostMissing
+    Pop $MadeFrom
   ${EndIf}
 
   StrCpy $Phase 1
@@ -318,6 +391,8 @@ Function Upgrade
   ${If} $R6 = 0
     ${If} ${FileExists} "$INSTDIR\zelkpos.dll"
       DetailPrint "zelkpos.dll이 이미 있어 그대로 둡니다"
+    ${ElseIf} $FoundElsewhere = 1
+      DetailPrint "프로그램이 $ProbeFound을(를) 불러오므로 시험용 zelkpos.dll을 넣지 않습니다"
     ${Else}
       StrCpy $StandIn 1
       !insertmacro InstallFile "zelkpos.dll" "" "${STANDIN}"
@@ -339,8 +414,11 @@ Function Upgrade
     CreateShortCut "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk" "$INSTDIR\uninstall.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
+    !insertmacro WriteEntryLocation "$INSTDIR"
+    IntOp $0 $InstalledBytes + 1023
+    IntOp $0 $0 / 1024
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
@@ -376,7 +454,7 @@ failed:
   Call RollBack
   MessageBox MB_ICONSTOP "$INSTDIR에 파일을 쓰지 못했습니다(디스크가 가득 찼거나 폴더에 쓸 수 없습니다). 설치하지 않았고, 폴더는 설치 전 그대로입니다." /SD IDOK
   SetErrorLevel ${EXIT_WRITE}
-  Quit
+  !insertmacro Leave
 FunctionEnd
 
 !macro DeleteNew NAME FINGERPRINT SOURCE
@@ -404,8 +482,7 @@ Function RollBack
       RMDir "$SMPROGRAMS\${APP}"
     ${Else}
       WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "$OldVersion"
-      WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$OldLocation"
-      WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$OldLocation\uninstall.exe"'
+      !insertmacro WriteEntryLocation "$OldLocation"
       SetOutPath "$OldLocation"
       CreateShortCut "$SMPROGRAMS\${APP}\${APP}.lnk" "$OldLocation\${APP}.exe"
       CreateShortCut "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk" "$OldLocation\uninstall.exe"
@@ -428,9 +505,20 @@ Function RollBack
     ${EndIf}
   ${EndIf}
   ${If} $Phase >= 2
+    ; Not this process's current folder, which Windows would not remove.
+    SetOutPath "$TEMP"
     !insertmacro RemoveFolders
     ${If} $MadeFolder = 1
-      RMDir "$INSTDIR"
+      ; and every folder on the way this run made, up to the first that was there
+      StrCpy $0 $INSTDIR
+      ${Do}
+        RMDir $0
+        ${IfThen} $0 == $MadeFrom ${|} ${Break} ${|}
+        Push $0
+        Call ParentFolder
+        Pop $0
+        ${IfThen} $0 == "" ${|} ${Break} ${|}
+      ${Loop}
     ${EndIf}
   ${EndIf}
   StrCpy $Phase 0

@@ -6,6 +6,10 @@
 # figure, not a test).
 # usage: windows-sizes.sh BUILD_TREE...   (trees built and tested by scripts/windows.sh)
 set -euo pipefail
+if [ $# = 0 ]; then
+  echo "usage: windows-sizes.sh BUILD_TREE...   (e.g. build-win-x86_64 build-win-i686, built and tested by scripts/windows.sh)" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 installer_goal=1500000
 folder_goal=6000000

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Windows 7 SP1, the tills' floor. The installer is made from the deployed
 # folder and unpacked: it holds each file of the folder as it is, and
-# every program and DLL it ships (its uninstaller and plugin too), and the
-# installer itself, pass windows7_imports.sh. MODE run (wine runs ARCH's
+# every program and DLL it ships (its uninstaller, plugin and zelkpos-probe
+# too), and the installer itself, pass windows7_imports.sh. MODE run (wine runs ARCH's
 # programs): on Windows Vista SP2 and on Windows 7 without a service pack
 # a silent install ends with status 2 and writes nothing; on Windows 7 SP1
 # it installs.

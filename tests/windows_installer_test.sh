@@ -2,19 +2,24 @@
 # The till's installer, made from the deployed folder, for ARCH (x86_64 or
 # i686).
 # Always: it holds exactly the files of the folder (compared by path, and an
-# empty folder fails); signed with a certificate made here (PKCS#12 and
+# empty folder fails); every program and DLL, the uninstaller, the probe and
+# the installer carry the build's version resource, SignPadTest.exe its
+# icon; signed with a certificate made here (PKCS#12 and
 # password file, or key and certificate), every program, DLL and the
 # installer verify, and the password is on no command line and in no
 # output; with no certificate set nothing is signed.
-# MODE run (wine can run ARCH's programs): the signed installer's install
-# and its window, the uninstall that waits as the docs show it, then one
-# table of a till's conditions, each row with the status and the folder,
-# its list and the Apps entry afterwards, and after every row a clean
-# install into the same folder and its uninstall. MODE contents (a build
-# wine cannot run): the rest.
-# usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents
+# MODE run (wine can run ARCH's programs): the signed installer's install,
+# its Apps entry and its window, its pages in Korean (read by WINDOW_TEXTS)
+# with the space it takes and the folder it proposes, the uninstall that
+# waits as the docs show it, then one table of a till's conditions, each
+# row with the status and the folder, its list and the Apps entry
+# afterwards, and after every row a clean install into the same folder and
+# its uninstall. MODE contents (a build wine cannot run): the rest.
+# usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents WINDOW_TEXTS
 set -u
-folder=$1 version=$2 arch=$3 outdir=$4 mode=$5
+folder=$1 version=$2 arch=$3 outdir=$4 mode=$5 window_texts=${6:-}
+setup_dir=$folder/../setup
+if [ "$arch" = x86_64 ]; then other_arch=i686; else other_arch=x86_64; fi
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../scripts
 # shellcheck source=checks.sh
@@ -39,6 +44,27 @@ expect "the installer holds exactly the folder's files, by path" \
 [ "$held" = "$shipped" ] || diff <(echo "$shipped") <(echo "$held")
 expect "with no certificate set, nothing is signed" \
     "$(! osslsigncode verify -in "$setup" >/dev/null 2>&1; echo $?)"
+
+# The version resource, as Explorer's Details and an inventory read it.
+version_fields() { # FILE: "NAME=VALUE", a line each
+    7z x -so -tPE "$1" '-ir!*version.txt' 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | tr -d '\r' |
+        sed -n 's/^ *VALUE "\([A-Za-z]*\)", *"\(.*\)" *$/\1=\2/p'
+}
+company=$(sed -n 's/^!define COMPANY "\(.*\)"$/\1/p' "$setup_dir/product.nsh")
+7z x -o"$work/contents" "$setup" >/dev/null 2>&1 || give_up "7z unpacks the installer"
+mapfile -t pe_files < <(find "$folder" "$work/contents/uninstall.exe" "$work/contents/\$PLUGINSDIR/zelkpos-probe.exe" \
+                             -type f \( -iname '*.exe' -o -iname '*.dll' \) | LC_ALL=C sort)
+unversioned=0
+for f in "${pe_files[@]}" "$setup"; do
+    fields=$(version_fields "$f")
+    for want in "FileVersion=$version" "ProductVersion=$version" "CompanyName=$company" "ProductName=SignPadTest"; do
+        grep -qxF "$want" <<<"$fields" || { echo "$(basename "$f"): no $want"; unversioned=1; }
+    done
+    grep -q '^FileDescription=.' <<<"$fields" || { echo "$(basename "$f"): no FileDescription"; unversioned=1; }
+done
+expect "every program and DLL, the uninstaller, the probe and the installer (${#pe_files[@]} + 1) carry the build's version, company and product" \
+    "$([ -n "$company" ] && [ ${#pe_files[@]} -ge 6 ] && [ $unversioned = 0 ]; echo $?)"
+expect "SignPadTest.exe has its icon" "$(7z l -tPE "$folder/SignPadTest.exe" 2>/dev/null | grep -q '\.rsrc/.*ICON/'; echo $?)"
 
 # A code-signing certificate of the till's own, made here, with a password
 # that must show nowhere. osslsigncode is watched through a stand-in on
@@ -112,9 +138,12 @@ wineserver -p
 fingerprint() { # FILE: "CRC SIZE" as the installer's list has it
     printf '%s %s' "$(gzip -c "$1" | tail -c8 | od -An -tx4 -N4 | tr -d ' ' | tr a-f A-F)" "$(stat -c %s "$1")"
 }
+apps_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SignPadTest'
+entry_value() { # NAME [ARCH]: a value of the Apps entry in ARCH's registry view, "" when there is none
+    wine_for "${2:-$arch}" reg query "$apps_key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
 entry() { # the folder of the Apps entry, "" when there is none
-    wine_for "$arch" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SignPadTest' /v InstallLocation 2>/dev/null |
-        tr -d '\r' | sed -n 's/.*REG_SZ *//p'
+    entry_value InstallLocation
 }
 snapshot() { # DIR: every file and folder in it, each file with its content's digest
     [ -e "$1" ] || { echo "(no folder)"; return; }
@@ -135,6 +164,29 @@ unsigned=0
 while read -r f; do verifies "$inst/$f" || { echo "installed, not signed: $f"; unsigned=1; }; done \
     < <(cd "$inst" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \))
 expect "every installed program and DLL verifies, the uninstaller too" "$unsigned"
+# What a deployment tool reads of the Apps entry.
+kb=$(( ($(find "$inst" -type f ! -name SignPadTest.files -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }') + 1023) / 1024 ))
+expect "the Apps entry names the publisher, the version, the size installed and the icon" \
+    "$([ "$(entry_value Publisher)" = "$company" ] && [ "$(entry_value DisplayVersion)" = "$version" ] &&
+       [ "$(($(entry_value EstimatedSize)))" = "$kb" ] &&
+       [ "$(entry_value DisplayIcon)" = 'C:\Till\SignPadTest\SignPadTest.exe,0' ]; echo $?)"
+# The dialogue of an upgrade: in Korean, proposing the folder the program is
+# in, with the space the files take.
+( exec wine "$signed" ) >/dev/null 2>&1 &
+if wait_for_window "SignPadTest $version 설치"; then
+    sleep 1
+    page=$(wine "$window_texts" "SignPadTest $version 설치" 2>/dev/null | tr -d '\r')
+else
+    page=""
+fi
+folder_kb=$(( ($(find "$folder" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }') + 1023) / 1024 ))
+expect "the installer's pages are in Korean" "$(grep -q '^SignPadTest '"$version"' 설치: 폴더 지정$' <<<"$page" && grep -qx '찾아보기...' <<<"$page"; echo $?)"
+expect "its folder page proposes the folder the program is in" "$(grep -qxF 'C:\Till\SignPadTest' <<<"$page"; echo $?)"
+# (to a tenth of a MB, cut or rounded)
+expect "its folder page shows the space the files take ($folder_kb KB)" \
+    "$(grep -qxE "필요한 디스크 공간: ($((folder_kb / 1024)).$((folder_kb * 10 / 1024 % 10))|$(awk -v k="$folder_kb" 'BEGIN { printf "%.1f", k / 1024 }')) MB" <<<"$page"; echo $?)"
+[ -n "$page" ] || echo "the installer's dialogue was not found"
+wineserver -k 2>/dev/null; wineserver -w; wineserver -p
 if [ -f "$inst/SignPadTest.exe" ] && x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" | grep -q 'Subsystem.*Windows GUI'; then
     ( cd "$inst" && exec wine "$inst/SignPadTest.exe" ) >/dev/null 2>&1 &
     wait_for_window "ZELK 사인패드 테스트 프로그램"
@@ -160,8 +212,11 @@ expect "the uninstall that waits returns 0 with the folder gone" "$([ $? = 0 ] &
 # folders on the way are tried too.
 rows_folder=$work/rows-folder
 cp -a "$folder" "$rows_folder" && mkdir -p "$rows_folder/notes" && printf 'notes\r\n' > "$rows_folder/notes/readme.txt"
-rows=$(bash "$scripts/windows-installer.sh" "$rows_folder" "$version" "$arch" "$work/rows" 2>/dev/null) \
+rows=$(bash "$scripts/windows-installer.sh" "$rows_folder" "$version" "$arch" "$work/rows" "$setup_dir" 2>/dev/null) \
     || give_up "the installer of the rows is built"
+# The same, as a later version.
+newer=$(bash "$scripts/windows-installer.sh" "$rows_folder" 99.0 "$arch" "$work/newer" "$setup_dir" 2>/dev/null) \
+    || give_up "the installer of a later version is built"
 mapfile -t shipped_names < <(cd "$rows_folder" && find . -type f ! -name zelkpos.dll | sed 's#^\./##' | LC_ALL=C sort)
 
 install_at() { wine "$rows" /S "/D=$win" >/dev/null 2>&1; }
@@ -226,7 +281,7 @@ hold() { # PROGRAM (a Windows path): started in the folder, until the server end
     return 1
 }
 hold_program() { hold "$win\\signpad.exe"; }
-hold_dll() { mkdir -p "$drive_c/Holder" && cp "$dir/signpad.exe" "$drive_c/Holder/holder.exe" && hold 'C:\Holder\holder.exe'; }
+hold_dll() { mkdir -p "$drive_c/Holder" && cp "$rows_folder/signpad.exe" "$drive_c/Holder/holder.exe" && hold 'C:\Holder\holder.exe'; }
 stop_programs() { wineserver -k; wineserver -w; wineserver -p; }
 # A folder nobody may write to: immutable for root, without write
 # permission for anyone else.
@@ -285,6 +340,59 @@ only_uninstaller_kept() {
 }
 vendor() { mkdir -p "$dir" && printf 'MZ vendor dll' > "$dir/zelkpos.dll"; }
 vendor_kept() { [ "$(cat "$dir/zelkpos.dll")" = "MZ vendor dll" ]; }
+# A vendor's zelkpos.dll that loads, of the programs' architecture (the
+# stand-in with bytes of its own after it), in FOLDER.
+own_dll() { mkdir -p "$1" && cp "$rows_folder/zelkpos.dll" "$1/zelkpos.dll" && printf 'vendor' >> "$1/zelkpos.dll" && cp "$1/zelkpos.dll" "$work/vendor.dll"; }
+vendor_dll_kept() { cmp -s "$dir/zelkpos.dll" "$work/vendor.dll"; }
+# One of the other architecture: the stand-in with the other machine in its
+# header, which is all a loader reads before it passes a DLL by.
+other_dll() { # FOLDER
+    local pe
+    mkdir -p "$1" && cp "$rows_folder/zelkpos.dll" "$1/zelkpos.dll" || return 1
+    pe=$(od -An -tu4 -j60 -N4 "$1/zelkpos.dll" | tr -d ' ')
+    if [ "$arch" = x86_64 ]; then printf '\x4c\x01'; else printf '\x64\x86'; fi |
+        dd of="$1/zelkpos.dll" bs=1 seek=$((pe + 4)) conv=notrunc 2>/dev/null
+    [ "$(pe_arch "$1/zelkpos.dll")" = "$other_arch" ]
+}
+# The system folders as each architecture's programs see them: on 64-bit
+# Windows System32 is the 64-bit one, SysWOW64 the 32-bit one.
+if [ -d "$drive_c/windows/syswow64" ]; then
+    if [ "$arch" = x86_64 ]; then own_system=$drive_c/windows/system32 other_system=$drive_c/windows/syswow64
+    else own_system=$drive_c/windows/syswow64 other_system=$drive_c/windows/system32; fi
+else
+    own_system=$drive_c/windows/system32 other_system=""
+fi
+# An install of the other architecture, as its Apps entry in its registry view.
+other_install() { wine_for "$other_arch" reg add "$apps_key" /v InstallLocation /d 'C:\Other\SignPadTest' /f >/dev/null 2>&1; }
+no_other_install() { wine_for "$other_arch" reg delete "$apps_key" /f >/dev/null 2>&1; }
+# The Apps entry's QuietUninstallString, run as a deployment tool runs it:
+# cmd /c "<string>", from a command file, with its status.
+quiet_uninstall() {
+    local quiet
+    quiet=$(entry_value QuietUninstallString)
+    [ -n "$quiet" ] || return 99
+    printf '@echo off\r\ncmd /c "%s"\r\nexit /b %%ERRORLEVEL%%\r\n' "$quiet" > "$drive_c/quiet-uninstall.cmd"
+    wine_for "$arch" cmd /c 'C:\quiet-uninstall.cmd' >/dev/null 2>&1
+}
+# Two silent installs started at once into one folder, some rounds: each
+# must end 0 (the second waits for the first) with one whole install.
+two_at_once() {
+    local round a b
+    for round in 1 2 3 4; do
+        wine "$rows" /S "/D=$win" >/dev/null 2>&1 & a=$!
+        wine "$rows" /S "/D=$win" >/dev/null 2>&1 & b=$!
+        wait $a || { echo "round $round: the first ended $?"; return 1; }
+        wait $b || { echo "round $round: the second ended $?"; return 1; }
+        installed || { echo "round $round: no whole install"; return 1; }
+    done
+}
+# A first install into folders that are not there yet, on a disk that fills
+# up: none of them may stay behind.
+first_install_on_full_disk() {
+    local largest
+    largest=$(cd "$rows_folder" && find . -type f -printf '%s\n' | sort -n | tail -1)
+    ( trap '' XFSZ; ulimit -f $((largest / 2048)); exec wine "$rows" /S "/D=$win\Till\SignPadTest" ) >/dev/null 2>&1
+}
 
 # Every row: NAME | PREPARE | RUN | STATUS | AFTERWARDS | LIFT (what ends the
 # condition). $win is the row's folder, $dir the same under Linux. After
@@ -313,6 +421,19 @@ $(for f in "${shipped_names[@]}"; do printf "another program's %s|foreign '%s'|i
 another program's file and the vendor's DLL over ours|others_after|uninstall "\$win"|0|left settings.ini zelkpos.dll '${shipped_names[0]}'|remove_foreign '${shipped_names[0]}'
 a list tampered with to name files outside the folder|outside_listed|uninstall "\$win"|6|same && [ -f "\$drive_c/outside.txt" ]|:
 the vendor's zelkpos.dll already there|vendor|install_at|0|installed && vendor_kept|:
+a silent upgrade without /D= goes to the folder the Apps entry names|earlier|wine "\$rows" /S >/dev/null 2>&1|0|installed && upgraded|:
+an uninstall through the Apps entry's QuietUninstallString|install_at|quiet_uninstall|0|ours_gone && [ ! -e "\$dir" ]|:
+an uninstall through the QuietUninstallString while the program runs|install_at && hold_program|quiet_uninstall|3|same|stop_programs
+an uninstall through the QuietUninstallString from a folder that cannot be written|install_at && read_only|quiet_uninstall|5|same|writable
+an uninstall through the QuietUninstallString with a list cut short|install_at && damage cut|quiet_uninstall|6|same|:
+a zelkpos.dll of the other architecture in the folder|other_dll "\$dir"|install_at|8|same|rm -f "\$dir/zelkpos.dll"
+$([ -n "$other_system" ] && echo "a zelkpos.dll of the other architecture in its system folder, none for ours|other_dll '$other_system'|install_at|8|same|rm -f '$other_system/zelkpos.dll'")
+a vendor's zelkpos.dll of ours in the system folder: no stand-in before it|own_dll '$own_system'|install_at|0|installed && [ ! -e "\$dir/zelkpos.dll" ]|rm -f '$own_system/zelkpos.dll'
+an install of the other architecture|other_install|install_at|8|same|no_other_install
+a first install beside a vendor's zelkpos.dll another program has loaded|own_dll "\$dir" && hold_dll|install_at|0|installed && vendor_dll_kept|stop_programs
+an older version over a newer one|wine "\$newer" /S "/D=\$win" >/dev/null 2>&1|install_at|7|same|uninstall "\$win"
+two silent installs at once into one folder|:|two_at_once|0|installed|:
+a first install into new folders on a disk that fills up|:|first_install_on_full_disk|5|[ ! -e "\$dir" ] && [ -z "\$(entry)" ] && [ ! -e "\$menu" ]|:
 an uninstall of the folder's own uninstall.exe in place (_?= without a copy)|install_at|wine "\$win\\\\uninstall.exe" /S "_?=\$win" >/dev/null 2>&1|5|only_uninstaller_kept|:
 an uninstall with a list that Notepad saved with a BOM|install_at && damage bom|uninstall "\$win"|6|same|:
 an uninstall with a list without its header|install_at && damage header|uninstall "\$win"|6|same|:
@@ -334,14 +455,17 @@ EOF
 )
 n=0
 while IFS='|' read -r name prepare run status afterwards lift; do
+    [ -n "$name" ] || continue # a row this machine has no place for
     n=$((n + 1))
     win="C:\\Rows\\$n" dir=$drive_c/Rows/$n
-    eval "$prepare" </dev/null || { expect "$name: the condition is set up" 1; continue; }
+    eval "$prepare" </dev/null || { rc=$?; expect "$name: the condition is set up (status $rc)" 1; continue; }
     before=$(state "$dir")
     eval "$run" </dev/null
     rc=$?
     expect "$name: status $status (was $rc)" "$([ "$rc" = "$status" ]; echo $?)"
-    expect "$name: afterwards the folder, its list and the Apps entry hold" "$(eval "$afterwards"; echo $?)"
+    shown=$(eval "$afterwards")
+    expect "$name: afterwards the folder, its list and the Apps entry hold" "$?"
+    [ -z "$shown" ] || echo "$shown"
     expect "$name: nothing goes into the default folder" "$([ ! -e "$drive_c/SignPadTest" ]; echo $?)"
     eval "$lift" </dev/null
     install_at </dev/null
@@ -353,5 +477,5 @@ while IFS='|' read -r name prepare run status afterwards lift; do
 done <<<"$table"
 expect "nothing outside the folder that a tampered list names went, by the uninstaller or an install over it" \
     "$([ -f "$drive_c/outside.txt" ]; echo $?)"
-expect "the table ran every row" "$([ $n = "$(wc -l <<<"$table")" ]; echo $?)"
+expect "the table ran every row" "$([ $n = "$(grep -c . <<<"$table")" ]; echo $?)"
 report

@@ -2,7 +2,9 @@
 
 #include "BinaryFormat.h"
 #include "PeImports.h"
+#include "FileSystem.h"
 #include "SystemFolders_win.h"
+#include "WindowsSearchOrder.h"
 #include "WideText.h"
 
 #include <algorithm>
@@ -154,18 +156,6 @@ const char *LibraryFileName() {
 
 namespace {
 
-// A folder as Windows compares it: without trailing separators ("C:\\SP\\"
-// is "C:\\SP"), case aside.
-std::wstring WithoutTrailingSeparators(std::wstring dir) {
-    while (dir.size() > 1 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
-    return dir;
-}
-
-bool SameFolder(const std::wstring &a, const std::wstring &b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // SafeDllSearchMode 0, which some old till images set, puts the current
 // folder before the system folders; absent or any other value, after them.
 bool SafeSearch() {
@@ -183,45 +173,36 @@ bool SafeSearch() {
 
 } // namespace
 
-std::vector<SearchPlace> LibrarySearchOrder() {
-    // The standard search order, which a program's load-time imports
-    // follow: its own folder, the system folders, the current folder (with
-    // safe DLL search mode off: right after the program's folder), then PATH.
-    struct Place {
-        std::string place;
-        std::wstring dir;
-    };
-    std::vector<Place> places;
-    places.push_back({"프로그램 폴더", Folder(signpad::ModuleFileName(nullptr))});
-    const DWORD n = GetCurrentDirectoryW(0, nullptr);
-    std::wstring current(n, L'\0');
-    current.resize(n > 0 ? GetCurrentDirectoryW(n, current.data()) : 0);
-    const bool safe = SafeSearch();
-    if (!safe) places.push_back({"현재 폴더(SafeDllSearchMode 0)", current});
+namespace {
+
+// The facts the order follows from, as this process meets them: the doctor
+// sits beside the programs, started as they are.
+WindowsSearchInputs ThisProgramsSearchInputs() {
+    WindowsSearchInputs in;
+    in.programFolder = Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr)));
+    in.systemFolder = Narrow(CP_UTF8, AsSearched(SystemFolder()));
     const std::wstring windows = WindowsFolder();
-    places.push_back({RunsUnderWow64() ? "시스템 폴더(32비트 프로그램의 system32)" : "시스템 폴더", AsSearched(SystemFolder())});
-    places.push_back({"16비트 시스템 폴더", windows + L"\\System"});
-    places.push_back({"Windows 폴더", windows});
-    if (safe) places.push_back({"현재 폴더", current});
+    in.system16Folder = Narrow(CP_UTF8, windows + L"\\System");
+    in.windowsFolder = Narrow(CP_UTF8, windows);
+    in.currentFolder = signpad::CurrentDirectory();
+    in.safeDllSearchMode = SafeSearch();
     const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     if (size > 0) {
         std::wstring path(size, L'\0');
         path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-        std::wstringstream in(path);
+        std::wstringstream list(path);
         std::wstring dir;
-        while (std::getline(in, dir, L';'))
-            if (!dir.empty()) places.push_back({"PATH", AsSearched(dir)});
+        while (std::getline(list, dir, L';')) in.path.push_back(Narrow(CP_UTF8, dir));
     }
-    // A folder met again (the current folder is often the program's, PATH
-    // may name either) is searched once, where it first comes.
+    return in;
+}
+
+} // namespace
+
+std::vector<SearchPlace> LibrarySearchOrder() {
     std::vector<SearchPlace> order;
-    std::vector<std::wstring> seen;
-    for (const Place &place : places) {
-        const std::wstring dir = WithoutTrailingSeparators(place.dir);
-        if (std::any_of(seen.begin(), seen.end(), [&dir](const std::wstring &s) { return SameFolder(s, dir); })) continue;
-        seen.push_back(dir);
-        order.push_back({place.place, Narrow(CP_UTF8, dir), {}, false});
-    }
+    for (const WindowsSearchStep &step : WindowsSearchOrder(ThisProgramsSearchInputs()))
+        order.push_back({step.place, step.dir, {}, false});
     return order;
 }
 

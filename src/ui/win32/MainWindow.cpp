@@ -441,6 +441,9 @@ void RegisterFormClass(HINSTANCE instance) {
     formClass.lpfnWndProc = FormProc;
     formClass.hInstance = instance;
     formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon (resource 1) in the title bar and the taskbar; a
+    // program without one gets Windows' default.
+    formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     formClass.lpszClassName = kFormClass;
     RegisterClassExW(&formClass);
