@@ -102,10 +102,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         } else if (!file.locked.empty()) {
             candidate.stops = last;
             d.add(kSearch, Verdict::Fail, line + " - " + file.locked);
-        } else if (!file.cutShort.empty() && last) {
+        } else if (!file.cutShort.empty() && file.refuseWhy.empty() && last) {
             candidate.used = true;
-            d.add(kSearch, Verdict::Fail,
-                  line + (file.matches ? " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" : " - 로더가 여기서 멈춥니다 (") + file.cutShort + ")");
+            d.add(kSearch, Verdict::Fail, line + " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" + file.cutShort + ")");
         } else if (!file.otherKind.empty()) {
             candidate.stops = last;
             d.add(kSearch, Verdict::Fail, line + " - 이름은 DLL이지만 " + file.otherKind + "입니다: 프로그램이 불러올 수 없습니다");
@@ -131,7 +130,7 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
     }
     const bool found = std::any_of(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used || c.stops; });
     if (!found && !started && std::none_of(start.files.begin(), start.files.end(), [](const TriedFile &f) { return f.matches; }))
-        d.add(kSearch, Verdict::Fail, "라이브러리 파일을 찾는 곳 어디에도 없습니다");
+        d.add(kSearch, Verdict::Fail, start.library + "을(를) 찾는 곳 어디에도 없습니다");
 }
 
 bool JudgeStart(Diagnosis &d, const StartFacts &start) {
@@ -149,8 +148,13 @@ bool JudgeStart(Diagnosis &d, const StartFacts &start) {
     std::string text = "불러올 수 없습니다: ";
     if (last != nullptr && !last->cutShort.empty()) {
         text += last->path + ": " + last->cutShort;
-        if (!start.end.exited || start.end.code != 0) text += " (프로그램이 " + EndText(start.end, start.seconds) + ")";
+        if (start.end.signal != 0 || start.end.timedOut) text += " (프로그램이 " + EndText(start.end, start.seconds) + ")";
+    } else if (last != nullptr && last->special) {
+        text += last->path + "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈춥니다 (불러오던 프로세스가 " +
+                EndText(start.end, start.seconds) + ")";
     } else if (!start.loaderError.empty() && (start.end.exited && !IsWindowsStatus(start.end.code))) {
+        // Named by the file the loader took, unless its words begin with it.
+        if (!start.last.empty() && start.loaderError.compare(0, start.last.size(), start.last) != 0) text += start.last + ": ";
         text += start.loaderError;
     } else if (start.end.exited && start.end.code == 0) {
         text += "프로그램이 시작했지만 불러온 라이브러리를 알리지 않았습니다";

@@ -42,6 +42,7 @@ struct SearchedPlace {
 
 // The programs' start, as the trial of the real program found it.
 struct StartFacts {
+    std::string library;     // "libzelkpos.so", "zelkpos.dll"
     std::string programName; // "signpad", "signpad.exe"
     std::string program;     // its path
     bool programThere = true;

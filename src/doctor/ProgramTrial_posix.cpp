@@ -157,6 +157,7 @@ std::string ConsolePath() {
 
 StartFacts TryStart() {
     StartFacts start;
+    start.library = LibraryFileName();
     start.programName = "signpad";
     start.program = ConsolePath();
     start.seconds = kStartSeconds;
@@ -187,7 +188,9 @@ StartFacts TryStart() {
             if (file.exists) start.files.push_back(std::move(file));
         }
     }
+    // A file the loader tried that is not there is not one it took.
     start.last = Absolute(LastTried(trace));
+    if (!start.last.empty() && !Exists(start.last)) start.last.clear();
     const bool ended = start.end.exited && start.end.code == 0;
     if (!ended && !trace.programInitialised && !trace.initialised.empty()) start.atEnd = trace.initialised.back();
     // What the console said it was started with, and what else was written:

@@ -101,6 +101,7 @@ std::string ConsolePath() {
 
 StartFacts TryStart() {
     StartFacts start;
+    start.library = LibraryFileName();
     start.programName = "signpad.exe";
     start.program = ConsolePath();
     start.seconds = kStartSeconds;
