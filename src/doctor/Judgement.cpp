@@ -78,10 +78,18 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         d.add(kSearch, Verdict::Fail, "로더가 프로그램의 시작을 기록하지 않았습니다 (" + EndText(start.end, start.seconds) + ")");
         return;
     }
-    for (const SearchedPlace &place : start.searched)
-        d.add(kSearch, Verdict::Info, "찾는 곳 " + place.place + (place.dirs.empty() ? std::string(": 로더가 건너뜀 (없는 디렉터리)") : " " + place.dirs));
+    // Each place where it comes in the search, before the files tried there.
+    std::size_t nextPlace = 0;
+    const auto placesUpTo = [&](std::size_t files) {
+        for (; nextPlace < start.searched.size() && start.searched[nextPlace].before <= files; ++nextPlace) {
+            const SearchedPlace &place = start.searched[nextPlace];
+            d.add(kSearch, Verdict::Info,
+                  "찾는 곳 " + place.place + (place.dirs.empty() ? std::string(": 로더가 건너뜀 (없는 디렉터리)") : " " + place.dirs));
+        }
+    };
     const bool started = Started(start);
     for (const TriedFile &file : start.files) {
+        placesUpTo(d.candidates.size());
         Candidate candidate;
         candidate.place = file.place;
         candidate.path = file.path;
@@ -128,6 +136,7 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         }
         d.candidates.push_back(std::move(candidate));
     }
+    placesUpTo(start.searched.empty() ? 0 : start.searched.back().before);
     const bool found = std::any_of(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used || c.stops; });
     if (!found && !started && std::none_of(start.files.begin(), start.files.end(), [](const TriedFile &f) { return f.matches; }))
         d.add(kSearch, Verdict::Fail, start.library + "을(를) 찾는 곳 어디에도 없습니다");

@@ -37,7 +37,8 @@ struct TriedFile {
 // folder of the search order (Windows).
 struct SearchedPlace {
     std::string place;
-    std::string dirs; // the directories as listed
+    std::string dirs;       // the directories as listed
+    std::size_t before = 0; // how many of the files tried come before it
 };
 
 // The programs' start, as the trial of the real program found it.

@@ -182,7 +182,7 @@ StartFacts TryStart() {
         if (file.exists) start.files.push_back(std::move(file));
     }
     for (const TraceSearch &search : trace.searches) {
-        start.searched.push_back({search.place + (search.origin.empty() ? "" : "(" + search.origin + ")"), search.dirs});
+        start.searched.push_back({search.place + (search.origin.empty() ? "" : "(" + search.origin + ")"), search.dirs, start.files.size()});
         for (const std::string &tried : search.tried) {
             TriedFile file = Describe(search.place, Absolute(tried), own);
             if (file.exists) start.files.push_back(std::move(file));

@@ -117,7 +117,7 @@ StartFacts TryStart() {
         const std::string path = place.dir + "\\" + LibraryFileName();
         TriedFile file = Describe(place, path, own);
         if (!file.exists) {
-            start.searched.push_back({place.place, place.dir + ": " + LibraryFileName() + " 없음"});
+            start.searched.push_back({place.place, place.dir + ": " + LibraryFileName() + " 없음", start.files.size()});
             continue;
         }
         const bool taken = start.last.empty() && file.skipWhy.empty();
@@ -138,7 +138,8 @@ StartFacts TryStart() {
     }
     // The loader's status says a DLL was missing, not which: the library's
     // imports, followed along the same order, name it.
-    if (start.end.exited && start.end.code == 0xC0000135 && !start.last.empty()) start.missingDlls = MissingDependencies(start.last);
+    if (start.end.exited && (start.end.code == 0xC0000135 || start.end.code == 0xC000007B) && !start.last.empty())
+        start.missingDlls = MissingDependencies(start.last);
     return start;
 }
 
