@@ -100,7 +100,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         const std::string line = "찾는 곳 " + file.place + " " + file.path + ": " + file.format;
         const bool last = file.path == start.last;
         const bool provides = !start.named.empty() && file.path == start.named;
-        if (file.preload) {
+        if (file.hidden) {
+            d.add(kSearch, Verdict::Info, line + " - 앞의 파일에 가려 쓰이지 않음");
+        } else if (file.preload) {
             candidate.used = provides;
             d.add(kSearch, provides ? Verdict::Pass : Verdict::Info,
                   line + (provides ? " - 미리 불러온 이 파일의 진입점을 프로그램이 씁니다" : " - 로더가 검색 전에 미리 불러옵니다"));

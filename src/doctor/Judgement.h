@@ -31,6 +31,7 @@ struct TriedFile {
     std::string otherKind;  // what it is when the name is right but the kind is not: "EXE" (Windows)
     std::string locked;     // another process holds it so that it cannot be read (Windows)
     bool preload = false;   // given to the loader before any search (LD_PRELOAD, /etc/ld.so.preload)
+    bool hidden = false;    // after the file the loader takes: never reached (Windows, which lists its whole order)
 };
 
 // A part of the loader's search as the loader listed it (Linux), or one

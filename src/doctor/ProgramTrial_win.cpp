@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "Loader.h"
 #include "PeImports.h"
+#include "SystemFolders_win.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -93,6 +94,19 @@ bool ForwardFound(const std::string &forwarder, const std::vector<SearchPlace> &
     return std::any_of(order.begin(), order.end(), [&dll](const SearchPlace &place) { return Exists(place.dir + "\\" + dll); });
 }
 
+// A 32-bit program on 64-bit Windows calls SysWOW64 "system32": a path there
+// as the folder really meant, as the search order names it.
+std::string AsSearched(const std::string &path) {
+    if (!RunsUnderWow64()) return path;
+    const std::wstring wide = signpad::WideFromUtf8(path);
+    const std::wstring system = SystemFolder();
+    if (system.empty() || wide.size() <= system.size() || wide[system.size()] != L'\\' ||
+        CompareStringOrdinal(wide.data(), static_cast<int>(system.size()), system.data(), static_cast<int>(system.size()), TRUE) !=
+            CSTR_EQUAL)
+        return path;
+    return signpad::Narrow(CP_UTF8, Wow64Folder() + wide.substr(system.size()));
+}
+
 } // namespace
 
 std::string ConsolePath() {
@@ -120,10 +134,9 @@ StartFacts TryStart() {
             start.searched.push_back({place.place, place.dir + ": " + LibraryFileName() + " 없음", start.files.size()});
             continue;
         }
-        const bool taken = start.last.empty() && file.skipWhy.empty();
-        if (taken) start.last = path;
+        file.hidden = !start.last.empty();
+        if (start.last.empty() && file.skipWhy.empty()) start.last = path;
         start.files.push_back(std::move(file));
-        if (taken) break;
     }
     ProgramRun run;
     run.program = start.program;
@@ -134,7 +147,7 @@ StartFacts TryStart() {
     std::istringstream out(start.end.out);
     for (std::string line; std::getline(out, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = line.substr(9);
+        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = AsSearched(line.substr(9));
     }
     // The loader's status says a DLL was missing, not which: the library's
     // imports, followed along the same order, name it.
