@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.atEnd = "/sp/libzelkpos.so";
                   }),
                   {{Verdict::Pass, kUsed}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 SIGPIPE 시그널로 죽었습니다"}}},
+                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 " + doctor::SignalName(13) + " 시그널로 죽었습니다"}}},
         StartCase{"Overran", With([](doctor::StartFacts &s) {
                       s.end = doctor::ProgramEnd{};
                       s.end.started = s.end.timedOut = true;
@@ -202,6 +202,13 @@ TEST(EntryPoints, EachMustBindToAFunction) {
     EXPECT_EQ(StageLines(unchecked, doctor::kEntryPoints), (Lines{{Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다"}}));
 }
 
+doctor::ProgramEnd Signalled(int signal) {
+    doctor::ProgramEnd end;
+    end.started = true;
+    end.signal = signal;
+    return end;
+}
+
 struct InitCase {
     const char *name;
     std::string json;       // what `signpad --json init` wrote
@@ -212,6 +219,14 @@ struct InitCase {
 };
 
 class InitTest : public ::testing::TestWithParam<InitCase> {};
+
+// The signals' names are the system's (SIGSEGV on Linux); the wording around them is the doctor's.
+TEST(SignalNames, AreTheSystems) {
+#ifndef _WIN32
+    EXPECT_EQ(doctor::SignalName(11), "SIGSEGV");
+#endif
+    EXPECT_EQ(doctor::EndText(Signalled(13), 10), doctor::SignalName(13) + " 시그널로 죽었습니다");
+}
 
 TEST_P(InitTest, TheConsolesOwnAnswer) {
     doctor::InitFacts init;
@@ -226,12 +241,6 @@ TEST_P(InitTest, TheConsolesOwnAnswer) {
     EXPECT_EQ(d.initResult, GetParam().result);
 }
 
-doctor::ProgramEnd Signalled(int signal) {
-    doctor::ProgramEnd end;
-    end.started = true;
-    end.signal = signal;
-    return end;
-}
 
 INSTANTIATE_TEST_SUITE_P(Answers, InitTest,
     ::testing::Values(
@@ -244,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, InitTest,
                   {Verdict::Info, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"}},
                  -1},
         // A crash: named, and no port blamed.
-        InitCase{"Crashed", "", Signalled(11), "absent", {{Verdict::Fail, "초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"}}, std::nullopt},
-        InitCase{"CutShort", "{\"result\":0,\"ok\"", Signalled(9), "free", {{Verdict::Fail, "초기화하던 프로그램이 SIGKILL 시그널로 죽었습니다"}}, std::nullopt},
+        InitCase{"Crashed", "", Signalled(11), "absent", {{Verdict::Fail, "초기화하던 프로그램이 " + doctor::SignalName(11) + " 시그널로 죽었습니다"}}, std::nullopt},
+        InitCase{"CutShort", "{\"result\":0,\"ok\"", Signalled(9), "free", {{Verdict::Fail, "초기화하던 프로그램이 " + doctor::SignalName(9) + " 시그널로 죽었습니다"}}, std::nullopt},
         InitCase{"WindowsException", "", [] {
                      doctor::ProgramEnd end = Exited(0);
                      end.code = 0xC0000005;
