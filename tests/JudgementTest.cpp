@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.last.clear();
                       s.named = "/p/libzelkpos.so";
                   }),
-                  {{Verdict::Pass, "찾는 곳 LD_PRELOAD /p/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 미리 불러온 이 파일의 진입점을 프로그램이 씁니다"}},
+                  {{Verdict::Pass, "찾는 곳 LD_PRELOAD /p/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"}},
                   {{Verdict::Pass, "불러옴: /p/libzelkpos.so"}}},
         // Windows: the loader's status, worded.
         StartCase{"DllNotFound", With([](doctor::StartFacts &s) {

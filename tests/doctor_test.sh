@@ -368,6 +368,15 @@ expect "a crash in the initialisation: --json one whole object, stage 7 naming t
   "$([ $rc = 7 ] && [ "$(wc -l <<<"$out")" = 1 ] &&
      python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["initResult"] is None and o["library"].endswith("/initcrashlib/libzelkpos.so") and o["checks"][-1]["text"]=="초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"))' "$out"; echo $?)"
 
+# A library given to the loader before any search (LD_PRELOAD): the
+# programs take its entry points, and the doctor names it as they do.
+preload_env=(LD_PRELOAD="$fakelib/libzelkpos.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0")
+run env "${preload_env[@]}" "$doctor"
+expect "a preloaded library: the one the programs use, named first" \
+  "$([ $rc = 0 ] && [ "$(env "${preload_env[@]}" "$signpad" --version | sed -n 's/^zelkpos: //p')" = "$fakelib/libzelkpos.so" ] &&
+     has "$out" "[1] 통과  찾는 곳 LD_PRELOAD $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+     has "$out" "[2] 통과  불러옴: $fakelib/libzelkpos.so" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
+
 # A system without code page 949.
 run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"
 expect "no code page 949: stage 4" "$([ $rc = 4 ] && has "$out" "[4] 실패  이 시스템은 코드페이지 949(한국어)로 변환할 수 없습니다"; echo $?)"

@@ -105,7 +105,7 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         } else if (file.preload) {
             candidate.used = provides;
             d.add(kSearch, provides ? Verdict::Pass : Verdict::Info,
-                  line + (provides ? " - 미리 불러온 이 파일의 진입점을 프로그램이 씁니다" : " - 로더가 검색 전에 미리 불러옵니다"));
+                  line + (provides ? kUsedText : " - 로더가 검색 전에 미리 불러옵니다"));
         } else if (file.special && last) {
             candidate.stops = true;
             d.add(kSearch, Verdict::Fail, line + " - 로더가 이 파일을 열고 기다리며 멈춥니다");
