@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace doctor {
@@ -13,16 +12,8 @@ const char *LibraryFileName();
 
 // One place the loader looks, in its own order.
 struct SearchPlace {
-    SearchPlace() = default;
-    SearchPlace(std::string place_, std::string dir_, std::string file_ = {}, bool byArchitecture_ = false)
-        : place(std::move(place_)), dir(std::move(dir_)), file(std::move(file_)), byArchitecture(byArchitecture_) {}
-
-    std::string place; // what puts it in the search (Korean or the variable's name)
+    std::string place; // what puts it in the search (Korean, or PATH)
     std::string dir;   // UTF-8
-    std::string file;  // the file the place names, when not dir and the library's name
-    bool byArchitecture = false; // the loader takes it only if it is of its own architecture
-    bool quiet = false;      // a subdirectory the loader tries in passing: named only when the file is there
-    std::string passedOver;  // why the loader never picks this entry, though it is listed (Korean)
 };
 
 // Windows: the loader's search order for the programs' library. The doctor

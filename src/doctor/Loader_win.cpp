@@ -188,7 +188,7 @@ WindowsSearchInputs ThisProgramsSearchInputs() {
 std::vector<SearchPlace> LibrarySearchOrder() {
     std::vector<SearchPlace> order;
     for (const WindowsSearchStep &step : WindowsSearchOrder(ThisProgramsSearchInputs()))
-        order.push_back({step.place, step.dir, {}, false});
+        order.push_back({step.place, step.dir});
     return order;
 }
 
