@@ -15,7 +15,8 @@
 # the program folder again in other case with a trailing backslash; a DLL
 # missing two imports down and one of the other architecture; entry points
 # that are data, one forwarded to a DLL that is not there, an EXE named
-# zelkpos.dll and a zelkpos.dll another process holds locked; the Windows
+# zelkpos.dll and a zelkpos.dll another process holds locked; a crash in the
+# initialisation; the Windows
 # version, also one too old. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
@@ -280,6 +281,14 @@ dataexports|${win64%/bin}/dataexports/zelkpos.dll|3|^\[3\] 실패  ZELK_POS_TRAN
 forwarded|${win64%/bin}/forwarded/zelkpos.dll|3|^\[3\] 실패  ZELK_POS_TRANS 없음: vendorcore.ZELK_POS_TRANS(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다
 exe|$win64/signpad.exe|1|^\[1\] 실패  찾는 곳 프로그램 폴더 .*zelkpos.dll: PE x64 (DLL 아님) - 이름은 DLL이지만 EXE입니다
 ROWS
+# A zelkpos.dll that crashes in the initialisation: stage 7 names the
+# exception, and --json is one whole object.
+place_doctor "$win64" "$work/initcrash"
+cp "${win64%/bin}/initcrash/zelkpos.dll" "$work/initcrash/"
+out=$(run "$work/initcrash" --init --json); rc=$?
+expect "a crash in the initialisation: stage 7 names the exception, the JSON whole" \
+  "$([ $rc = 7 ] && [ "$(wc -l <<<"$out")" = 1 ] &&
+     python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["initResult"] is None and o["checks"][-1]["text"]=="초기화하던 프로그램이 0xC0000005 접근 위반(으)로 끝났습니다"))' "$out"; echo $?)"
 # A zelkpos.dll another process holds open, sharing nothing.
 place_doctor "$win64" "$work/locked"
 cp "$win64/zelkpos.dll" "$win64/file_locker.exe" "$work/locked/"
