@@ -88,6 +88,31 @@ struct InitFacts {
     int seconds = 0;
 };
 
+// What the loader did with a file it tried.
+enum class FileFate {
+    Hidden,        // past the one taken (Windows)
+    Preloaded,     // loaded before any search, not the entry points' file
+    PreloadUsed,   // loaded before any search, and the programs use it
+    Waits,         // not a regular file: the loader opens it and waits
+    Locked,        // another process holds it
+    TakenCutShort, // taken, and cut short: the start dies on it
+    OtherKind,     // the right name on the wrong kind of file (an EXE)
+    Refused,       // the search stops here with the loader's error
+    Unopened,      // passed over: it cannot be opened
+    Skipped,       // passed over: another class or machine
+    Taken,         // the file the programs use
+    StoppedAt,     // the last file tried, not of the programs' kind
+    PassedOver,    // tried and passed over otherwise
+};
+FileFate DecideFile(const TriedFile &file, const StartFacts &start);
+
+// How the programs' start went.
+enum class StartFate { NoConsole, Started, CutShort, Waits, LoaderRefused, Silent, Ended };
+StartFate DecideStart(const StartFacts &start);
+
+// A Windows exit code that is an NTSTATUS (the loader's or an exception's).
+bool IsWindowsStatus(long long code);
+
 // Stage 1: the program itself, then each file the loader tried and what it
 // did with it. Sets d.candidates.
 void JudgeSearch(Diagnosis &d, const StartFacts &start);
