@@ -1,10 +1,6 @@
 #include "BinaryFormat.h"
 #include "ElfImage.h"
-#ifndef _WIN32
-#include "LoaderDiagnostics_posix.h"
-#endif
 #include "PeImports.h"
-#include "SearchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -297,155 +293,58 @@ TEST(ElfJudge, EveryCutOfALibraryIsFoundAndNeverReadPast) {
     }
 }
 
-// An executable whose dynamic section names its search paths.
-ElfFile Executable(const std::string &strings, const std::vector<std::pair<uint64_t, uint64_t>> &dynamic) {
-    ElfFile f = ElfFile::Library(true, true);
-    f.put(16, 2, 2); // ET_EXEC
-    f.segment(2, 2, 0x2000, 0x12000, dynamic.size() * 16); // PT_DYNAMIC
-    for (std::size_t i = 0; i < dynamic.size(); ++i) {
-        f.put(0x2000 + i * 16, dynamic[i].first, 8);
-        f.put(0x2008 + i * 16, dynamic[i].second, 8);
-    }
-    std::copy(strings.begin(), strings.end(), f.bytes.begin() + 0x2800);
-    return f;
+// A library's section headers with a dynamic symbol table: a function, an
+// indirect function, data, an untyped symbol and an undefined reference.
+Bytes WithSymbols() {
+    Bytes b(0x400, 0);
+    PutText(b, 0, "\x7F" "ELF");
+    b[4] = 2;
+    b[5] = 1;
+    Put16(b, 16, 3);
+    Put16(b, 18, 62);
+    Put32(b, 40, 0x100); // e_shoff
+    Put16(b, 58, 64);    // e_shentsize
+    Put16(b, 60, 3);     // e_shnum
+    const std::string strings = std::string("\0ZELK_POS_TRANS\0CallPosSetKey\0CallPosSetPath\0Ifunc\0Untyped\0", 59);
+    PutText(b, 0x300, strings);
+    // [1] .dynsym at 0x200, 6 entries, strings in [2]
+    Put32(b, 0x140 + 4, 11);
+    Put32(b, 0x140 + 24, 0x200);
+    Put32(b, 0x140 + 32, 6 * 24);
+    Put32(b, 0x140 + 40, 2);
+    Put32(b, 0x140 + 56, 24);
+    // [2] .dynstr at 0x300
+    Put32(b, 0x180 + 4, 3);
+    Put32(b, 0x180 + 24, 0x300);
+    Put32(b, 0x180 + 32, static_cast<uint32_t>(strings.size()));
+    const auto symbol = [&b](int n, uint32_t name, unsigned char type, uint16_t section) {
+        Put32(b, 0x200 + n * 24, name);
+        b[0x200 + n * 24 + 4] = static_cast<unsigned char>(0x10 | type); // STB_GLOBAL
+        Put16(b, 0x200 + n * 24 + 6, section);
+    };
+    symbol(1, 1, 2, 9);   // ZELK_POS_TRANS: STT_FUNC
+    symbol(2, 16, 1, 9);  // CallPosSetKey: STT_OBJECT
+    symbol(3, 30, 2, 0);  // CallPosSetPath: undefined here
+    symbol(4, 45, 10, 9); // Ifunc: STT_GNU_IFUNC
+    symbol(5, 51, 0, 9);  // Untyped: STT_NOTYPE
+    return b;
 }
 
-constexpr uint64_t kStrtab = 5, kStrsz = 10, kRpath = 15, kRunpath = 29, kFlags1 = 0x6ffffffb;
-
-TEST(ElfDynamic, ReadsRunpathRpathAndNoDefaultLibraries) {
-    const std::string strings("\0$ORIGIN:$ORIGIN/../lib\0/old\0", 30);
-    const ElfFile f = Executable(strings, {{kStrtab, 0x12800}, {kStrsz, strings.size()}, {kRunpath, 1},
-                                           {kRpath, 24}, {kFlags1, 0x800}, {0, 0}});
-    const doctor::ElfDynamic d = doctor::ReadElfDynamic(Reader(f.bytes), f.bytes.size(), kHost64);
-    EXPECT_EQ(d.runpath, std::optional<std::string>("$ORIGIN:$ORIGIN/../lib"));
-    EXPECT_EQ(d.rpath, std::optional<std::string>("/old"));
-    EXPECT_TRUE(d.noDefaultLibraries);
+TEST(ElfSymbols, OnlyFunctionsAreFunctions) {
+    const Bytes b = WithSymbols();
+    const auto kind = [&b](const std::string &name, std::size_t size) {
+        return doctor::ReadElfSymbolKind(Reader(b), size, kHost64, name);
+    };
+    using K = doctor::ElfSymbolKind;
+    EXPECT_EQ(kind("ZELK_POS_TRANS", b.size()), K::Function);
+    EXPECT_EQ(kind("Ifunc", b.size()), K::Function);
+    EXPECT_EQ(kind("CallPosSetKey", b.size()), K::Data);
+    EXPECT_EQ(kind("Untyped", b.size()), K::Other);
+    EXPECT_EQ(kind("CallPosSetPath", b.size()), K::Absent);
+    EXPECT_EQ(kind("ZELK_POS", b.size()), K::Absent);       // a prefix is not the name
+    EXPECT_EQ(kind("ZELK_POS_TRANSX", b.size()), K::Absent);
+    EXPECT_EQ(kind("ZELK_POS_TRANS", 0x200), K::Absent);    // tables past the end of the file
+    EXPECT_EQ(doctor::ReadElfSymbolKind(Reader(b), b.size(), {32, true, 3}, "ZELK_POS_TRANS"), K::Absent);
 }
-
-TEST(ElfDynamic, HostileEntriesGiveNothing) {
-    const std::string strings("\0/a/b", 5); // no end
-    const ElfFile f = Executable(strings, {{kStrtab, 0x12800}, {kStrsz, strings.size()}, {kRunpath, 1},
-                                           {kRpath, UINT64_MAX}, {0, 0}});
-    const doctor::ElfDynamic d = doctor::ReadElfDynamic(Reader(f.bytes), f.bytes.size(), kHost64);
-    EXPECT_FALSE(d.runpath);
-    EXPECT_FALSE(d.rpath);
-    const ElfFile unmapped = Executable(strings, {{kStrtab, 0x90000}, {kStrsz, 100}, {kRunpath, 1}, {0, 0}});
-    EXPECT_FALSE(doctor::ReadElfDynamic(Reader(unmapped.bytes), unmapped.bytes.size(), kHost64).runpath);
-}
-
-struct SplitCase {
-    const char *name;
-    const char *list;
-    const char *separators;
-    std::vector<std::string> dirs;
-    bool platformKnown = true;
-};
-
-class SearchPathTest : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(SearchPathTest, SplitsAsTheLoader) {
-    doctor::DynamicTokens tokens;
-    tokens.origin = "/programs";
-    tokens.lib = "lib/x86_64-linux-gnu";
-    if (GetParam().platformKnown) tokens.platform = "haswell";
-    EXPECT_EQ(doctor::SplitSearchPath(GetParam().list, GetParam().separators, tokens), GetParam().dirs);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lists, SearchPathTest,
-    ::testing::Values(
-        SplitCase{"TrailingSlash", "/opt/vendor/lib/", ":;", {"/opt/vendor/lib"}},
-        SplitCase{"TrailingSlashes", "/opt/vendor/lib//", ":;", {"/opt/vendor/lib"}},
-        SplitCase{"Root", "//", ":;", {"/"}},
-        SplitCase{"EmptyFirst", ":/a", ":;", {"", "/a"}},
-        SplitCase{"EmptyLast", "/a:", ":;", {"/a", ""}},
-        SplitCase{"OnlyEmpties", "::;", ":;", {""}},
-        SplitCase{"Semicolon", "/a;/b", ":;", {"/a", "/b"}},
-        SplitCase{"SemicolonInRunpath", "/a;/b", ":", {"/a;/b"}},
-        SplitCase{"Duplicates", "/a:/a/:/b:/a", ":;", {"/a", "/b"}},
-        SplitCase{"Relative", "lib/:lib", ":;", {"lib"}},
-        SplitCase{"Origin", "$ORIGIN:${ORIGIN}/../lib:$ORIGIN/", ":", {"/programs", "/programs/../lib"}},
-        SplitCase{"LibAndPlatform", "/opt/$LIB:/opt/${LIB}/x:/opt/$PLATFORM:/v/${PLATFORM}x", ":;",
-                  {"/opt/lib/x86_64-linux-gnu", "/opt/lib/x86_64-linux-gnu/x", "/opt/haswell", "/v/haswellx"}},
-        // Written two ways, one directory: kept once, as the loader keeps it.
-        SplitCase{"LibMeetsItsValue", "/opt/$LIB:/opt/lib/x86_64-linux-gnu/", ":;", {"/opt/lib/x86_64-linux-gnu"}},
-        SplitCase{"NotATokenStaysAsWritten", "$ORIGINAL:$LIBX:${LIB:$PLATFORM_x:/a$", ":",
-                  {"$ORIGINAL", "$LIBX", "${LIB", "$PLATFORM_x", "/a$"}},
-        SplitCase{"ATokenWithoutValueDropsItsEntry", "/a:/b/$PLATFORM:/c", ":", {"/a", "/c"}, false},
-        SplitCase{"Set but empty", "", ":;", {}}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-        return name;
-    });
-
-} // namespace
-
-namespace {
-
-// glibc 2.36 under a directory, as LD_DEBUG=libs lists it for a processor
-// of hwcap "x86_64" and platform "x86_64" with every level.
-TEST(CapabilitySubdirectories, InTheLoadersOrder) {
-    doctor::CapabilityDirs dirs;
-    dirs.hwcaps = {"x86-64-v4", "x86-64-v3", "x86-64-v2"};
-    dirs.legacy = {"x86_64", "haswell", "tls"};
-    EXPECT_EQ(doctor::CapabilitySubdirectories(dirs),
-              (std::vector<std::string>{"glibc-hwcaps/x86-64-v4", "glibc-hwcaps/x86-64-v3", "glibc-hwcaps/x86-64-v2",
-                                        "tls/haswell/x86_64", "tls/haswell", "tls/x86_64", "tls", "haswell/x86_64",
-                                        "haswell", "x86_64", ""}));
-    EXPECT_EQ(doctor::CapabilitySubdirectories({}), (std::vector<std::string>{""}));
-}
-
-#ifndef _WIN32
-// The loader's own answer, in the form glibc 2.36 gives it.
-constexpr char kDiagnostics[] =
-    "dl_dst_lib=\"lib/x86_64-linux-gnu\"\n"
-    "dl_hwcap=0x2\n"
-    "dl_hwcap_important=0x6\n"
-    "dl_hwcaps_subdirs=\"x86-64-v4:x86-64-v3:x86-64-v2\"\n"
-    "dl_hwcaps_subdirs_active=0x6\n"
-    "dl_platform=\"x86_64\"\n"
-    "dl_string_platform=0xffffffffffffffff\n"
-    "env[0x0]=\"LD_LIBRARY_PATH=/opt/$LIB\"\n"
-    "path.system_dirs[0x0]=\"/lib/x86_64-linux-gnu/\"\n"
-    "path.system_dirs[0x1]=\"/usr/lib/\"\n"
-    "version.version=\"2.36\"\n"
-    "x86.cpu_features.isa_1=0xf\n";
-
-TEST(LoaderDiagnostics, ReadsWhatTheSearchNeeds) {
-    const std::optional<doctor::LoaderDiagnostics> d = doctor::ParseLoaderDiagnostics(kDiagnostics);
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->lib, "lib/x86_64-linux-gnu");
-    EXPECT_EQ(d->platform, "x86_64");
-    EXPECT_EQ(d->systemDirs, (std::vector<std::string>{"/lib/x86_64-linux-gnu", "/usr/lib"}));
-    // x86-64-v4 masked (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX512F).
-    EXPECT_EQ(d->capabilities.hwcaps, (std::vector<std::string>{"x86-64-v3", "x86-64-v2"}));
-    EXPECT_EQ(d->capabilities.legacy, (std::vector<std::string>{"x86_64", "x86_64", "tls"}));
-    EXPECT_EQ(d->stringPlatform, -1);
-    EXPECT_EQ(d->isaLevels, 0xfu);
-}
-
-TEST(LoaderDiagnostics, LaterVersionsSearchNoLegacyNamesAndEscapesAreRead) {
-    std::string text = kDiagnostics;
-    text.replace(text.find("\"2.36\""), 6, "\"2.37\"");
-    text.replace(text.find("\"x86_64\"\n"), 9, "\"x\\\\y\\042\\101\"\n");
-    const std::optional<doctor::LoaderDiagnostics> d = doctor::ParseLoaderDiagnostics(text);
-    ASSERT_TRUE(d);
-    EXPECT_TRUE(d->capabilities.legacy.empty());
-    EXPECT_EQ(d->platform, "x\\y\"A");
-}
-
-TEST(LoaderDiagnostics, BrokenAnswersGiveNothing) {
-    for (const char *key : {"dl_dst_lib=", "dl_hwcaps_subdirs_active=", "path.system_dirs[0x0]=", "path.system_dirs[0x1]=",
-                            "version.version="}) {
-        std::string text = kDiagnostics;
-        const std::size_t at = text.find(key);
-        std::string broken = text;
-        broken.insert(at + std::strlen(key), "\\"); // a value that is neither quoted text nor a number
-        EXPECT_FALSE(doctor::ParseLoaderDiagnostics(broken)) << key;
-    }
-    EXPECT_FALSE(doctor::ParseLoaderDiagnostics(""));
-    EXPECT_FALSE(doctor::ParseLoaderDiagnostics("dl_dst_lib=\"lib\n"));
-}
-#endif
 
 } // namespace

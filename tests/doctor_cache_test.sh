@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # signpad-doctor and the loader's cache (ldconfig's /etc/ld.so.cache): a
 # library registered there, its glibc-hwcaps entries, and the forms of
-# LD_LIBRARY_PATH that come before it. A cache of the test's own is mounted
+# LD_LIBRARY_PATH that come before it, each named as the programs' loader
+# takes it. A cache of the test's own is mounted
 # over the system's in a private mount namespace; where none can be made
 # (no CAP_SYS_ADMIN), the test is skipped with status 77.
 # usage: doctor_cache_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR
@@ -46,9 +47,9 @@ while IFS='|' read -r dir form; do
   expect "LD_LIBRARY_PATH='$form' from $dir: the vendor's library, found and loaded" \
     "$([ $rc = 0 ] &&
        has "$out" "$(used_line LD_LIBRARY_PATH "$work/vendor/libzelkpos.so")" &&
-       has "$out" "[1] 정보  찾는 곳 ld.so.cache $work/cached/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
+       ! grep -q "^\[1\] .* $work/cached/libzelkpos.so:" <<<"$out" &&
        has "$out" "[2] 통과  불러옴: $work/vendor/libzelkpos.so" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다" &&
-       [ "$(grep -c "^\[1\] .* $work/vendor[/:]" <<<"$out")" = 1 ] && ! grep -q '^\[1\] .* 시스템 \.' <<<"$out"; echo $?)"
+       [ "$(grep -c "^\[1\] .* $work/vendor/libzelkpos.so:" <<<"$out")" = 1 ]; echo $?)"
 done <<ROWS
 $work|$work/vendor/
 $work|$work/vendor//
@@ -83,9 +84,9 @@ x86-64-v4|glibc.cpu.hwcaps=-AVX512F|.
 x86-64-v4 x86-64-v2|glibc.cpu.hwcaps=-AVX512F|glibc-hwcaps/x86-64-v2
 x86-64-v3 x86-64-v2|glibc.cpu.hwcaps=-AVX2|glibc-hwcaps/x86-64-v2
 ROWS
-# An entry the loader passes over says why.
-has "$out" "[1] 정보  찾는 곳 ld.so.cache $work/cached/glibc-hwcaps/x86-64-v3/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 이 프로세서(또는 GLIBC_TUNABLES)가 쓰지 않는 glibc-hwcaps 수준(x86-64-v3)의 항목이라 로더가 고르지 않음"
-expect "a cache entry of a level taken away: named, with the reason the loader passes it over" "$?"
+# The entries the loader never tried are not named: it took one.
+expect "cache entries the loader did not try: not named" \
+  "$(! grep -q "^\[1\] .* $work/cached/glibc-hwcaps/x86-64-v3/libzelkpos.so:" <<<"$out"; echo $?)"
 
 check_consistent
 report

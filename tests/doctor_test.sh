@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# signpad-doctor against the installations an installer meets: the stand-in,
-# another library in its place, a file that is not a library, a 32-bit
+# signpad-doctor against the installations an installer meets, each held to
+# what the console itself does there (the doctor passes exactly where the
+# programs start): the stand-in, another library in its place, a file that is not a library, a 32-bit
 # library, a library without ZELK_POS_TRANS, a FIFO in the library's name, a
 # library cut short, one in a glibc-hwcaps or legacy subdirectory, $LIB and
 # $PLATFORM in LD_LIBRARY_PATH, a library that crashes its loader, one that
 # never loads, one that leaves its process group, one that prints on a
 # terminal set to stop background output, one that leaves a process
 # running, the doctor ended while a load hangs, a system without code page
-# 949, a current directory that cannot be written, and a pad that refuses
-# the initialisation. The loader's cache is tested in doctor_cache_test.sh.
+# 949, a current directory that cannot be written, a pad that refuses the
+# initialisation, and the odd builds a vendor ships (-z nodlopen, entry
+# points under a version that is not the default, a helper nobody defines,
+# entry points that are data, SIGPIPE or a 15 s sleep as it loads, a crash in
+# the initialisation). The loader's cache is tested in doctor_cache_test.sh.
 # usage: doctor_test.sh DOCTOR SIGNPAD FAKE_LIBRARY_DIR NO_TRANS_LIBRARY_DIR NO_CP949_PRELOAD CRASH_LIBRARY_DIR
-#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR LEAVE_GROUP_LIBRARY_DIR PRINT_LIBRARY_DIR
+#        HANG_LIBRARY_DIR FORK_LIBRARY_DIR LEAVE_GROUP_LIBRARY_DIR PRINT_LIBRARY_DIR BUILD_DIR
 set -u
 doctor=$1
 signpad=$2
@@ -22,6 +26,7 @@ hanglib=$7
 forklib=$8
 leavelib=$9
 printlib=${10}
+build=${11}
 bin=$(dirname "$doctor")
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -31,6 +36,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 unset LD_LIBRARY_PATH
+# A sanitized build catches the fatal signals itself and exits: here they
+# end the programs as they do a release build's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigpipe=0"
 
 # gone PID: the process has ended (gone, or a zombie where nothing reaps the orphans).
 gone() { local state; [ -n "$1" ] && state=$(ps -o stat= -p "$1"); [ -n "$1" ] && { [ -z "$state" ] || [[ $state == Z* ]]; }; }
@@ -46,21 +54,20 @@ expect "the stand-in: loaded and known" \
 expect "the probe left nothing behind" "$([ -z "$(ls -A "$work")" ]; echo $?)"
 out=$("$doctor" --json); rc=$?
 expect "--json: one object" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
 
 # Another library in the stand-in's place: found first, and --init sends it
 # exactly the initialisation record.
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" --init 10 >"$work/out"; rc=$?
 out=$(cat "$work/out")
 expect "another library: every check holds" "$([ $rc = 0 ] && has "$out" "[7] 통과  초기화 성공 (결과 0)"; echo $?)"
-expect "another library: LD_LIBRARY_PATH first, the stand-in shadowed" \
-  "$(has "$out" "[1] 통과  찾는 곳 LD_LIBRARY_PATH $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
-     has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
-     has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
+expect "another library: LD_LIBRARY_PATH first, as the loader searched it, the stand-in never tried" \
+  "$(has "$out" "$(used_line LD_LIBRARY_PATH "$fakelib/libzelkpos.so")" && has "$out" "[1] 정보  찾는 곳 LD_LIBRARY_PATH $fakelib" &&
+     ! grep -q "^\[1\] .* $bin/libzelkpos.so:" <<<"$out" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
 # ... and one that prints on standard output: the report stays whole.
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$doctor" --init --json 10 2>"$work/err"); rc=$?
 expect "a library that prints: the --json report alone on standard output" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":0,'*'}' ]] &&
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":0,'*'}' ]] &&
      grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
 mapfile -t calls <"$work/calls"
 masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
@@ -70,12 +77,19 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$doctor" >/dev/null
 expect "without --init the library is never called" "$([ ! -e "$work/calls" ]; echo $?)"
 
-# No library anywhere: the doctor alone in a folder of its own.
-mkdir "$work/alone" && cp "$doctor" "$work/alone/"
+# No library anywhere: the programs alone in a folder of their own.
+mkdir "$work/alone" && cp "$doctor" "$signpad" "$work/alone/"
 run "$work/alone/signpad-doctor"
 expect "no library: stage 1, and the loader's own words" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  libzelkpos.so을(를) 찾는 곳 어디에도 없습니다" &&
-     has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"; echo $?)"
+     has "$out" "[2] 실패  불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory" &&
+     has "$out" "[3] 건너뜀  라이브러리를 불러오지 못해 확인하지 못했습니다"; echo $?)"
+# ... and the doctor without the console: it cannot try their start.
+rm "$work/alone/signpad"
+run "$work/alone/signpad-doctor"
+expect "no console beside the doctor: stage 1 names it" \
+  "$([ $rc = 1 ] && grep -q "^\[1\] 실패  signpad을(를) 찾을 수 없습니다: $work/alone/signpad " <<<"$out"; echo $?)"
+rm -rf "$work/alone"
 
 # The programs and the stand-in in a folder of their own: under it, and
 # under every directory of the search, the loader first tries the
@@ -111,8 +125,7 @@ while IFS='|' read -r subdir what tunables expected; do
     expect "$subdir, cut short: the programs die of SIGBUS, the doctor names that file in stages 1 and 2" \
       "$([ $taken = 135 ] && [ $rc = 1 ] &&
          grep -qF "[1] 실패  찾는 곳 RUNPATH $file: ELF 64비트 x86-64 공유 라이브러리 - 로더가 이 파일을 골라 불러오다 멈춥니다 (잘린 파일입니다: " <<<"$out" &&
-         grep -qF "[2] 실패  불러올 수 없습니다: $file: 잘린 파일입니다: " <<<"$out" &&
-         has "$out" "[1] 정보  찾는 곳 RUNPATH $work/inst/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음"; echo $?)"
+         grep -qF "[2] 실패  불러올 수 없습니다: $file: 잘린 파일입니다: " <<<"$out"; echo $?)"
   else
     taken=$(GLIBC_TUNABLES=$tunables loaded_by "$work/inst/signpad")
     expect "$subdir${tunables:+ with $tunables}: the programs load $expected/libzelkpos.so, the doctor names it" \
@@ -135,11 +148,11 @@ rm -rf "$work/inst"
 
 # $LIB and $PLATFORM in LD_LIBRARY_PATH, bare or in braces: the vendor's
 # library where the loader expands them, found and loaded; and the system's
-# directories all searched, whatever LD_LIBRARY_PATH holds.
+# directories listed as the loader searched them, whatever LD_LIBRARY_PATH holds.
 diagnostics=$(/lib64/ld-linux-x86-64.so.2 --list-diagnostics)
 lib=$(sed -n 's/^dl_dst_lib="\(.*\)"$/\1/p' <<<"$diagnostics")
 platform=$(sed -n 's/^dl_platform="\(.*\)"$/\1/p' <<<"$diagnostics")
-system=$(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(.*\) (system search path)$/[1] 정보  찾는 곳 시스템 \1: libzelkpos.so 없음/p')
+system=$(/lib64/ld-linux-x86-64.so.2 --help | sed -n 's/^  \(.*\) (system search path)$/\1/p')
 while IFS='|' read -r form dir; do
   rm -rf "$work/opt" && mkdir -p "$work/opt/$dir" && cp "$fakelib/libzelkpos.so" "$work/opt/$dir/"
   file=$work/opt/$dir/libzelkpos.so
@@ -155,11 +168,15 @@ done <<ROWS
 \$LIB/\$PLATFORM|$lib/$platform
 ROWS
 rm -rf "$work/opt"
+mkdir "$work/bare" && cp "$doctor" "$signpad" "$work/bare/"
 for form in "/nowhere/\$LIB:/nowhere/$lib" "/nowhere/\$LIB:/nowhere/\${LIB}" "\$PLATFORM:/nowhere/\$ORIGIN"; do
-  run env LD_LIBRARY_PATH="$form" "$doctor"
-  expect "LD_LIBRARY_PATH='$form': every system directory of the loader searched" \
-    "$([ -n "$system" ] && [ "$(grep '^\[1\] 정보  찾는 곳 시스템 ' <<<"$out")" = "$system" ]; echo $?)"
+  run env LD_LIBRARY_PATH="$form" "$work/bare/signpad-doctor"
+  listed=$(sed -n 's/^\[1\] 정보  찾는 곳 시스템 //p' <<<"$out" | tr ':' '\n')
+  missing=$(for dir in $system; do [ -d "$dir" ] && ! grep -qxF "$dir" <<<"$listed" && echo "$dir"; done)
+  expect "LD_LIBRARY_PATH='$form': every system directory of the loader listed, as it searched" \
+    "$([ $rc = 1 ] && [ -n "$system" ] && [ -n "$listed" ] && [ -z "$missing" ]; echo $?)"
 done
+rm -rf "$work/bare"
 
 # A file that is not a library, first in the search.
 mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
@@ -180,9 +197,10 @@ expect "a symbolic link loop in the library's name: passed over, as the loader p
 # A directory in the library's name: the loader's search ends there.
 mkdir -p "$work/dir/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/dir" "$doctor"
-expect "a directory in the library's name: the search ends there, as the loader's does" \
+words=$(LD_LIBRARY_PATH=$work/dir "$signpad" --version 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: //p')
+expect "a directory in the library's name: the search ends there, with the loader's own words" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/dir/libzelkpos.so: 디렉터리입니다 - 로더가 여기서 멈춥니다" &&
-     has "$out" "[2] 실패  불러올 수 없습니다: $work/dir/libzelkpos.so: cannot read file data: Is a directory"; echo $?)"
+     [ "$words" = "$work/dir/libzelkpos.so: cannot read file data: ${words##*: }" ] && has "$out" "[2] 실패  불러올 수 없습니다: $words"; echo $?)"
 
 # A 32-bit library: the loader skips it without a word and takes the next.
 mkdir "$work/32"
@@ -193,18 +211,21 @@ expect "32-bit: stage 1 names the file and its architecture" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"; echo $?)"
 expect "32-bit: the programs would silently load the next file" "$(has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 
-# The library's name without ZELK_POS_TRANS.
+# The library's name without ZELK_POS_TRANS: the programs do not start.
 run env LD_LIBRARY_PATH="$notrans" "$doctor" --init
-expect "no ZELK_POS_TRANS: stage 3" \
-  "$([ $rc = 3 ] && has "$out" "[3] 실패  ZELK_POS_TRANS 없음: 프로그램이 시작되지 않습니다" && has "$out" "[3] 통과  CallPosSetKey 있음" &&
-     has "$out" "[7] 건너뜀  ZELK_POS_TRANS가 없어 초기화를 시험하지 못했습니다"; echo $?)"
+expect "no ZELK_POS_TRANS: the loader's words in stage 2, the entry point in 3, no initialisation" \
+  "$([ $rc = 2 ] && ! LD_LIBRARY_PATH=$notrans "$signpad" --version >/dev/null 2>&1 &&
+     grep -q "^\[2\] 실패  불러올 수 없습니다: $notrans/libzelkpos.so: symbol lookup error: .*: undefined symbol: ZELK_POS_TRANS$" <<<"$out" &&
+     has "$out" "[3] 실패  ZELK_POS_TRANS 없음: 프로그램이 시작되지 않습니다" && has "$out" "[3] 통과  CallPosSetKey 있음" &&
+     has "$out" "[7] 건너뜀  프로그램이 라이브러리를 불러오지 못해 초기화를 시험하지 못했습니다"; echo $?)"
 
-# A FIFO in the library's name: neither the doctor nor its loader waits on it.
+# A FIFO in the library's name: the programs' loader waits on it; the
+# doctor does not, and names it.
 mkdir "$work/fifo" && mkfifo "$work/fifo/libzelkpos.so"
-run env LD_LIBRARY_PATH="$work/fifo" timeout 20 "$doctor"
-expect "a FIFO: stage 1 names it, nothing waits" \
+run env LD_LIBRARY_PATH="$work/fifo" timeout 30 "$doctor" 2>/dev/null
+expect "a FIFO: stage 1 names it, the start stopped at the time limit" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/fifo/libzelkpos.so: 보통 파일이 아닙니다 - 로더가 이 파일을 열고 기다리며 멈춥니다" &&
-     has "$out" "[2] 실패  불러오기를 시험하지 않았습니다: $work/fifo/libzelkpos.so은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈출 수 있습니다"; echo $?)"
+     has "$out" "[2] 실패  불러올 수 없습니다: $work/fifo/libzelkpos.so은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈춥니다 (불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다)"; echo $?)"
 
 # A library cut short by an interrupted copy: the loader would take it and
 # die of SIGBUS. The report is whole, stage 2 naming the file and the reason.
@@ -224,14 +245,14 @@ for cut in 1000 20000 $((load_offset + load_size / 2)); do
     "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
   out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
   expect "cut at $cut bytes: --json, one object" \
-    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
 done
 # Cut inside its program headers: the loader stops there with an error.
 head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/cut" "$doctor"
 expect "cut inside the program headers: the search ends there, stage 2 names the file" \
   "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/cut/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 로더가 여기서 멈춥니다 (잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다)" &&
-     has "$out" "[1] 정보  찾는 곳 RUNPATH $bin/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 앞의 파일에 가려 쓰이지 않음" &&
+     ! grep -q "^\[1\] .* $bin/libzelkpos.so:" <<<"$out" &&
      has "$out" "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다"; echo $?)"
 
 # A library that dies while it is loaded: it dies in a child, and its signal
@@ -300,18 +321,65 @@ rm -f "$work/hang.pid" "$work/helper.pid"
 out=$(LD_LIBRARY_PATH=$printlib timeout 60 script -qec "stty tostop && '$doctor'" /dev/null | tr -d '\r'
       exit "${PIPESTATUS[0]}"); rc=$?
 expect "a library that prints under stty tostop: loaded at once, its lines shown" \
-  "$([ $rc = 3 ] && has "$out" "[2] 통과  불러옴: $printlib/libzelkpos.so" &&
+  "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $printlib/libzelkpos.so" &&
      has "$out" "zelkpos banner on standard output" && has "$out" "zelkpos banner on standard error" &&
      ! grep -q '불러오는 중' <<<"$out"; echo $?)"
 # A library that leaves a process running once loaded: the process goes
 # with the trial, and the report is whole.
 out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
 sleep 0.5
-expect "a library that leaves a process running: loaded, the report whole (no entry points: stage 3), the process gone" \
-  "$([ $rc = 3 ] && [[ "$out" == *'"status":3,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":2,"status":'*'}' ]] &&
+expect "a library that leaves a process running: loaded, the report whole, the process gone" \
+  "$([ $rc = 0 ] && [[ "$out" == *'"status":0,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":'*'}' ]] &&
      [ -s "$work/fork.pid" ] && gone "$(cat "$work/fork.pid")"; echo $?)"
 [ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
 rm -f "$work/fork.pid"
+
+# The odd builds a vendor ships, each held to the console's own fate with it:
+# the doctor passes exactly where the programs start and initialise, and
+# names why where they cannot. Rows: the library's folder, the programs'
+# fate with it (work; start: they do not start; init: they start and the
+# initialisation fails; slow: they start only after the doctor's 10 s), the
+# doctor's status with --init, the line that says why.
+fate() { # LIBRARY_DIR: the console's fate with that library
+  local started begun
+  begun=$(date +%s)
+  LD_LIBRARY_PATH=$1 timeout 30 "$signpad" --version >/dev/null 2>&1; started=$?
+  if [ $started != 0 ]; then echo start
+  elif [ $(($(date +%s) - begun)) -ge 10 ]; then echo slow
+  elif ! LD_LIBRARY_PATH=$1 timeout 30 "$signpad" init >/dev/null 2>&1; then echo init
+  else echo work; fi
+}
+while IFS='|' read -r dir expected status line; do
+  lib=$build/$dir
+  programs=$(fate "$lib")
+  run env LD_LIBRARY_PATH="$lib" timeout 60 "$doctor" --init 2>/dev/null
+  json=$(LD_LIBRARY_PATH=$lib timeout 60 "$doctor" --init --json 2>/dev/null)
+  expect "$dir: the programs $programs, the doctor's status is $status, naming why" \
+    "$([ "$programs" = "$expected" ] && [ $rc = "$status" ] && has "$out" "$line" && [ "$(wc -l <<<"$json")" = 1 ] &&
+       python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(o["status"]!=int(sys.argv[2]))' "$json" "$status"; echo $?)"
+done <<ROWS
+nodlopenlib|work|0|[7] 통과  초기화 성공 (결과 0)
+versionedlib|work|0|[7] 통과  초기화 성공 (결과 0)
+lazylib|work|0|[3] 정보  라이브러리가 쓰는 zelkpos_vendor_helper ($build/lazylib/libzelkpos.so)을(를) 어디서도 찾을 수 없습니다: 프로그램은 이를 처음 부를 때 묶으므로 시작은 됩니다
+datalib|init|3|[3] 실패  ZELK_POS_TRANS이(가) 함수가 아닙니다 (데이터): 프로그램이 부르면 죽습니다
+sigpipelib|start|2|[2] 실패  불러올 수 없습니다: $build/sigpipelib/libzelkpos.so: 불러오던 프로세스가 SIGPIPE 시그널로 죽었습니다
+slowlib|slow|2|[2] 실패  불러올 수 없습니다: $build/slowlib/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다
+initcrashlib|init|7|[7] 실패  초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다
+ROWS
+# A crash in the initialisation: --json is still one whole object.
+out=$(LD_LIBRARY_PATH=$build/initcrashlib "$doctor" --init --json 2>/dev/null); rc=$?
+expect "a crash in the initialisation: --json one whole object, stage 7 naming the signal" \
+  "$([ $rc = 7 ] && [ "$(wc -l <<<"$out")" = 1 ] &&
+     python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["initResult"] is None and o["library"].endswith("/initcrashlib/libzelkpos.so") and o["checks"][-1]["text"]=="초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"))' "$out"; echo $?)"
+
+# A library given to the loader before any search (LD_PRELOAD): the
+# programs take its entry points, and the doctor names it as they do.
+preload_env=(LD_PRELOAD="$fakelib/libzelkpos.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0")
+run env "${preload_env[@]}" "$doctor"
+expect "a preloaded library: the one the programs use, named first" \
+  "$([ $rc = 0 ] && [ "$(env "${preload_env[@]}" "$signpad" --version | sed -n 's/^zelkpos: //p')" = "$fakelib/libzelkpos.so" ] &&
+     has "$out" "[1] 통과  찾는 곳 LD_PRELOAD $fakelib/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다" &&
+     has "$out" "[2] 통과  불러옴: $fakelib/libzelkpos.so" && has "$out" "[3] 정보  대역이 아닌 다른 라이브러리입니다"; echo $?)"
 
 # A system without code page 949.
 run env LD_PRELOAD="$no_cp949" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$doctor"

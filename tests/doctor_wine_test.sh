@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# signpad-doctor for Windows under wine: the 64-bit doctor with the 64-bit
-# stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
+# signpad-doctor for Windows under wine, beside the signpad.exe whose start
+# it tries: the 64-bit doctor with the 64-bit stand-in beside it, and with a 32-bit zelkpos.dll in its place (the
 # programs could not start; the doctor names the file and its architecture),
 # and with a zelkpos.dll that needs a DLL which is nowhere; the system's
 # ANSI code page other than 949 (wine takes it from the locale); stage 6
@@ -13,7 +13,10 @@
 # what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
 # and a folder named zelkpos.dll before a good one on PATH, and PATH naming
 # the program folder again in other case with a trailing backslash; a DLL
-# missing two imports down and one of the other architecture; the Windows
+# missing two imports down and one of the other architecture; entry points
+# that are data, one forwarded to a DLL that is not there, an EXE named
+# zelkpos.dll and a zelkpos.dll another process holds locked; a crash in the
+# initialisation; the Windows
 # version, also one too old. With RUN32
 # ON (this machine runs 32-bit programs under wine32) the 32-bit doctor too:
 # beside its own stand-in, beside a 64-bit zelkpos.dll, and with the library
@@ -47,18 +50,18 @@ run() { # DIR ARGS...: the doctor in DIR, run from DIR, with code page 949 unles
   (cd "$dir" && LC_ALL=${LOCALE:-ko_KR.UTF-8} timeout 120 wine ./signpad-doctor.exe "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}")
 }
 
-# The doctor as its installed folder has it: with the MinGW runtime DLLs it
-# imports (a build beside Qt links the shared runtime), found where the
-# cross-compiler keeps them.
+# The doctor as its installed folder has it: beside signpad.exe, with the
+# MinGW runtime DLLs they import (a build beside Qt links the shared
+# runtime), found where the cross-compiler keeps them.
 place_doctor() { # BIN DIR
   local bin=$1 dir=$2 triple file dll
   mkdir -p "$dir"
-  cp "$bin/signpad-doctor.exe" "$dir/"
+  cp "$bin/signpad-doctor.exe" "$bin/signpad.exe" "$dir/"
   case "$(objdump -f "$bin/signpad-doctor.exe")" in
     *pei-i386*) triple=i686-w64-mingw32 ;;
     *) triple=x86_64-w64-mingw32 ;;
   esac
-  local queue=("$dir/signpad-doctor.exe")
+  local queue=("$dir/signpad-doctor.exe" "$dir/signpad.exe")
   while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}; queue=("${queue[@]:1}")
     for dll in $(objdump -p "$file" | sed -n 's/^\tDLL Name: \(lib.*\.dll\)$/\1/p'); do
@@ -92,17 +95,17 @@ expect "ANSI code page 65001: stage 4 fails and says to turn the UTF-8 option of
   "$([ $rc = 4 ] && grep -q '^\[4\] 실패  시스템 ANSI 코드페이지 65001: 949여야 합니다\..*Unicode UTF-8 사용.*을 끄고 유니코드를 지원하지 않는 프로그램용 언어' <<<"$out"; echo $?)"
 
 out=$(run "$work/32"); rc=$?
-expect "32-bit zelkpos.dll beside the 64-bit programs: stage 1 names it" \
-  "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x86 DLL - 프로그램(PE x64)이 쓸 수 없어' <<<"$out"; echo $?)"
-expect "32-bit zelkpos.dll: the loader's own error, naming the file where the system's text has %1" \
-  "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
+expect "32-bit zelkpos.dll beside the 64-bit programs: stage 1 names it and its architecture" \
+  "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x86 DLL - 로더가 건너뜁니다 (다른 아키텍처입니다, 프로그램은 PE x64)$' <<<"$out"; echo $?)"
+expect "32-bit zelkpos.dll: stage 2 is signpad.exe's own status, worded" \
+  "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*불러오던 프로세스가 0xC000\(0135 필요한 DLL을 찾을 수 없습니다\|007B DLL의 형식이 잘못되었습니다\)' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":2,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":3,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \
-  "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*(126)$' <<<"$out" &&
+  "$([ $rc = 2 ] && grep -q '^\[2\] 실패  불러올 수 없습니다: .*0xC0000135 필요한 DLL을 찾을 수 없습니다 (STATUS_DLL_NOT_FOUND)(으)로 끝났습니다$' <<<"$out" &&
      grep -q '^\[2\] 실패  .*\\zelkpos.dll에 필요한 signpad-missing.dll을(를) 찾을 수 없습니다$' <<<"$out"; echo $?)"
 
 # Stage 6. A pseudo-terminal, kept open by a shell that script(1) starts
@@ -152,7 +155,7 @@ out=$(run "$work/64" 'C:\windows\win.ini'); rc=$?
 expect "a path is no port name: nothing is opened" \
   "$([ $rc = 0 ] && grep -q '^\[6\] 정보  선택한 포트 .*은(는) 포트 이름이 아닙니다)' <<<"$out"; echo $?)"
 
-# The trial load's child, and whatever a DllMain starts, end with the doctor.
+# signpad.exe started for the trial, and whatever a DllMain starts, end with the doctor.
 # Wine shows a process's Windows command line, which names its folder.
 left_running() { # DIR: the processes whose command line names it, still there after 5 s
   local dir
@@ -175,14 +178,14 @@ check_dllmain() { # FAULT NAME PATTERN: stage 2's line for the DLL in dllmain-FA
   out=$(run "$work/dllmain-$1"); rc=$?
   expect "$2: stage 2 says so, the report is whole, nothing is left running" \
     "$([ $rc = 2 ] && grep -q "^\[2\] 실패  불러올 수 없습니다: $3" <<<"$out" &&
-       grep -qx '\[3\] 건너뜀  라이브러리를 불러오지 못해 확인하지 못했습니다' <<<"$out" && grep -q '^\[6\] ' <<<"$out" &&
+       grep -q '^\[6\] ' <<<"$out" && grep -q '^\[7\] ' <<<"$out" &&
        [ "$(tail -n 1 <<<"$out")" = '진단: 2단계에서 실패' ] && ! left_running "$work/dllmain-$1"; echo $?)"
 }
-check_dllmain crash "a DllMain that crashes" '.*예외 0xC0000005 접근 위반'
-check_dllmain false "a DllMain that returns FALSE" '.*(1114) - DLL의 초기화 함수(DllMain)가 실패(FALSE)를 돌려주었습니다$'
+check_dllmain crash "a DllMain that crashes" '.*\\zelkpos.dll: 불러오던 프로세스가 0xC0000005 접근 위반(으)로 끝났습니다$'
+check_dllmain false "a DllMain that returns FALSE" '.*\\zelkpos.dll: 불러오던 프로세스가 0xC0000142 DLL의 초기화 함수(DllMain)가 실패했습니다 (STATUS_DLL_INIT_FAILED)(으)로 끝났습니다$'
 check_dllmain hang "a DllMain that never returns, stopped at the limit" '.*\\zelkpos.dll: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다$'
-check_dllmain exit "a DllMain that calls ExitProcess(0): a failed load, never success" \
-  '.*\\zelkpos.dll: 불러오던 프로세스가 불러오기를 마쳤다고 알리지 않고 종료 코드 0(으)로 끝났습니다'
+check_dllmain exit "a DllMain that calls ExitProcess(0): a failed start, never success" \
+  '프로그램이 시작했지만 불러온 라이브러리를 알리지 않았습니다$'
 out=$(run "$work/dllmain-start"); rc=$?
 # The ticking process ends with the doctor: its file stops changing and it
 # is gone from the list of processes. Wine ends a closed job's processes a
@@ -265,6 +268,38 @@ else
   expect "the 32-bit tree has signpad-middle.dll, for the other architecture's case" 1
 fi
 
+# Entry points the programs cannot call, and files in the library's name
+# that are not what they seem. Rows: the folder, the file put there as
+# zelkpos.dll, the doctor's status, a line of its report (a pattern).
+while IFS='|' read -r name file status line; do
+  place_doctor "$win64" "$work/$name"
+  cp "$file" "$work/$name/zelkpos.dll"
+  out=$(run "$work/$name"); rc=$?
+  expect "$name: stage $status names it" "$([ $rc = "$status" ] && grep -q "$line" <<<"$out"; echo $?)"
+done <<ROWS
+dataexports|${win64%/bin}/dataexports/zelkpos.dll|3|^\[3\] 실패  ZELK_POS_TRANS이(가) 함수가 아닙니다 (데이터): 프로그램이 부르면 죽습니다$
+forwarded|${win64%/bin}/forwarded/zelkpos.dll|3|^\[3\] 실패  ZELK_POS_TRANS 없음: vendorcore.ZELK_POS_TRANS(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다
+exe|$win64/signpad.exe|1|^\[1\] 실패  찾는 곳 프로그램 폴더 .*zelkpos.dll: PE x64 (DLL 아님) - 이름은 DLL이지만 EXE입니다
+ROWS
+# A zelkpos.dll that crashes in the initialisation: stage 7 names the
+# exception, and --json is one whole object.
+place_doctor "$win64" "$work/initcrash"
+cp "${win64%/bin}/initcrash/zelkpos.dll" "$work/initcrash/"
+out=$(run "$work/initcrash" --init --json); rc=$?
+expect "a crash in the initialisation: stage 7 names the exception, the JSON whole" \
+  "$([ $rc = 7 ] && [ "$(wc -l <<<"$out")" = 1 ] &&
+     python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["initResult"] is None and o["checks"][-1]["text"]=="초기화하던 프로그램이 0xC0000005 접근 위반(으)로 끝났습니다"))' "$out"; echo $?)"
+# A zelkpos.dll another process holds open, sharing nothing.
+place_doctor "$win64" "$work/locked"
+cp "$win64/zelkpos.dll" "$win64/file_locker.exe" "$work/locked/"
+coproc locker { cd "$work/locked" && exec wine ./file_locker.exe zelkpos.dll 2>/dev/null; }
+read -r -t 60 held <&"${locker[0]}"; held=${held%$'\r'}
+out=$(run "$work/locked"); rc=$?
+exec {locker[1]}>&-
+wait "$locker_PID" 2>/dev/null
+expect "a zelkpos.dll another process holds locked: stage 1 says so" \
+  "$([ "${held:-}" = locked ] && [ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*zelkpos.dll: .* - 다른 프로세스가 이 파일을 잠그고 있어 로더가 읽을 수 없습니다$' <<<"$out"; echo $?)"
+
 # The Windows version as the kernel states it, and the versions supported.
 out=$(run "$work/64"); rc=$?
 expect "stage 1 states the Windows version, the program's bits, and Windows 7 SP1 and later" \
@@ -292,8 +327,8 @@ if [ "$run32" = ON ]; then
 
   out=$(run "$work/32-on-64"); rc=$?
   expect "64-bit zelkpos.dll beside the 32-bit programs: stage 1 names the mismatch, stage 2 the file" \
-    "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x64 DLL - 프로그램(PE x86)이 쓸 수 없어' <<<"$out" &&
-       grep -q '^\[2\] 실패  불러올 수 없습니다: .*zelkpos\.dll.*(193)$' <<<"$out" && ! grep -q '%1' <<<"$out"; echo $?)"
+    "$([ $rc = 1 ] && grep -q '^\[1\] 실패  찾는 곳 프로그램 폴더 .*\\zelkpos.dll: PE x64 DLL - 로더가 건너뜁니다 (다른 아키텍처입니다, 프로그램은 PE x86)$' <<<"$out" &&
+       grep -q '^\[2\] 실패  불러올 수 없습니다: .*불러오던 프로세스가 0xC000' <<<"$out"; echo $?)"
 
   # The 64-bit Explorer's System32: 32-bit programs see another folder by that name.
   cp "$win32/zelkpos.dll" "$system32/"

@@ -7,9 +7,6 @@ namespace doctor {
 namespace {
 
 constexpr uint32_t kLoad = 1;    // PT_LOAD
-constexpr uint32_t kDynamic = 2; // PT_DYNAMIC
-constexpr std::size_t kMaxDynamic = 4096;  // entries; a real table has a few dozen
-constexpr std::size_t kMaxString = 65536;
 
 uint64_t Get(const unsigned char *p, std::size_t n, bool little) {
     uint64_t v = 0;
@@ -169,53 +166,59 @@ ElfJudgement JudgeElf(const ReadAt &read, uint64_t fileSize, const ElfHost &host
     return j;
 }
 
-ElfDynamic ReadElfDynamic(const ReadAt &read, uint64_t fileSize, const ElfHost &host) {
-    ElfDynamic dynamic;
-    ElfJudgement j;
-    Header header;
-    std::vector<Segment> segments;
-    if (!ReadHeaders(read, fileSize, host, header, segments, j)) return dynamic;
-    const Segment *table = nullptr;
-    for (const Segment &s : segments)
-        if (s.type == kDynamic) table = &s;
-    const std::size_t entry = header.is64 ? 16 : 8;
-    if (table == nullptr || !Inside(table->offset, table->filesz, fileSize) || table->filesz < entry) return dynamic;
-    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(table->filesz / entry, kMaxDynamic));
-    std::vector<unsigned char> data(count * entry);
-    data.resize(read(table->offset, data.data(), data.size()) / entry * entry);
-
-    uint64_t strtab = 0, strsz = 0;
-    std::optional<uint64_t> rpath, runpath;
-    for (std::size_t at = 0; at < data.size(); at += entry) {
-        const std::size_t half = entry / 2;
-        const uint64_t tag = Get(&data[at], half, header.little);
-        const uint64_t value = Get(&data[at + half], half, header.little);
-        if (tag == 0) break; // DT_NULL
-        if (tag == 5) strtab = value;
-        if (tag == 10) strsz = value;
-        if (tag == 15) rpath = value;
-        if (tag == 29) runpath = value;
-        if (tag == 0x6ffffffb) dynamic.noDefaultLibraries = (value & 0x800) != 0; // DT_FLAGS_1, DF_1_NODEFLIB
-    }
-    // The string table is named by its address: found through the segment that maps it.
-    std::optional<uint64_t> strings;
-    for (const Segment &s : segments)
-        if (s.type == kLoad && strtab >= s.vaddr && strtab - s.vaddr < s.filesz) strings = s.offset + (strtab - s.vaddr);
-    auto text = [&](uint64_t at) -> std::optional<std::string> {
-        if (!strings || at >= strsz) return std::nullopt;
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min<uint64_t>(strsz - at, kMaxString)));
-        if (*strings > UINT64_MAX - at) return std::nullopt;
-        bytes.resize(read(*strings + at, bytes.data(), bytes.size()));
-        std::string s;
-        for (unsigned char c : bytes) {
-            if (c == 0) return s;
-            s += char(c);
-        }
-        return std::nullopt; // no end within the table
+ElfSymbolKind ReadElfSymbolKind(const ReadAt &read, uint64_t fileSize, const ElfHost &host, const std::string &name) {
+    constexpr uint32_t kDynsym = 11; // SHT_DYNSYM
+    constexpr std::size_t kMaxSections = 4096;
+    constexpr uint64_t kMaxSymbols = 1 << 20;
+    unsigned char h[64] = {};
+    if (read(0, h, sizeof h) < 52 || h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F') return ElfSymbolKind::Absent;
+    const bool is64 = h[4] == 2, l = h[5] != 2;
+    if ((is64 ? 64 : 32) != host.bits || l != host.little) return ElfSymbolKind::Absent;
+    const uint64_t shoff = is64 ? Get(h + 40, 8, l) : Get(h + 32, 4, l);
+    const std::size_t shentsize = std::size_t(Get(h + (is64 ? 58 : 46), 2, l));
+    const std::size_t shnum = std::size_t(Get(h + (is64 ? 60 : 48), 2, l));
+    if (shnum == 0 || shnum > kMaxSections || shentsize < (is64 ? 64u : 40u) || !Inside(shoff, uint64_t(shnum) * shentsize, fileSize))
+        return ElfSymbolKind::Absent;
+    struct Section {
+        uint32_t type = 0, link = 0;
+        uint64_t offset = 0, size = 0, entsize = 0;
     };
-    if (rpath) dynamic.rpath = text(*rpath);
-    if (runpath) dynamic.runpath = text(*runpath);
-    return dynamic;
+    const auto section = [&](std::size_t index, Section &s) {
+        unsigned char e[64] = {};
+        if (index >= shnum || read(shoff + uint64_t(index) * shentsize, e, is64 ? 64 : 40) != (is64 ? 64u : 40u)) return false;
+        s.type = uint32_t(Get(e + 4, 4, l));
+        s.offset = is64 ? Get(e + 24, 8, l) : Get(e + 16, 4, l);
+        s.size = is64 ? Get(e + 32, 8, l) : Get(e + 20, 4, l);
+        s.link = uint32_t(Get(e + (is64 ? 40 : 24), 4, l));
+        s.entsize = is64 ? Get(e + 56, 8, l) : Get(e + 36, 4, l);
+        return Inside(s.offset, s.size, fileSize);
+    };
+    for (std::size_t i = 0; i < shnum; ++i) {
+        Section symbols, strings;
+        if (!section(i, symbols) || symbols.type != kDynsym || !section(symbols.link, strings)) continue;
+        const std::size_t entry = is64 ? 24 : 16;
+        if (symbols.entsize != 0 && symbols.entsize < entry) return ElfSymbolKind::Absent;
+        const uint64_t step = symbols.entsize != 0 ? symbols.entsize : entry;
+        const uint64_t count = std::min<uint64_t>(symbols.size / step, kMaxSymbols);
+        std::vector<char> wanted(name.size() + 1);
+        for (uint64_t n = 1; n < count; ++n) {
+            unsigned char sym[24] = {};
+            if (read(symbols.offset + n * step, sym, entry) != entry) break;
+            const uint64_t nameAt = Get(sym, 4, l);
+            const unsigned info = is64 ? sym[4] : sym[12];
+            const uint64_t shndx = Get(sym + (is64 ? 6 : 14), 2, l);
+            if (shndx == 0 || nameAt >= strings.size || strings.size - nameAt < wanted.size()) continue; // undefined here
+            if (read(strings.offset + nameAt, reinterpret_cast<unsigned char *>(wanted.data()), wanted.size()) != wanted.size() ||
+                name.compare(0, name.size(), wanted.data(), name.size()) != 0 || wanted[name.size()] != '\0')
+                continue;
+            const unsigned type = info & 0xF;
+            if (type == 2 || type == 10) return ElfSymbolKind::Function; // STT_FUNC, STT_GNU_IFUNC
+            if (type == 1 || type == 5) return ElfSymbolKind::Data;      // STT_OBJECT, STT_COMMON
+            return ElfSymbolKind::Other;
+        }
+        return ElfSymbolKind::Absent;
+    }
+    return ElfSymbolKind::Absent;
 }
 
 } // namespace doctor

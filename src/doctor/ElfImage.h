@@ -1,7 +1,7 @@
 // What the system's loader reads of an ELF file before it maps one: the
 // header and the program headers, judged as glibc's loader judges them, and
 // what it does not check: that every loadable segment lies inside the file.
-// Also the search paths an executable names in its dynamic section.
+// Also what kind of thing a library's exported symbol is.
 #pragma once
 
 #include <cstddef>
@@ -37,15 +37,13 @@ struct ElfJudgement {
 // Judges a file of `fileSize` bytes read through `read`.
 ElfJudgement JudgeElf(const ReadAt &read, uint64_t fileSize, const ElfHost &host);
 
-// The search paths and flags of an executable's dynamic section.
-struct ElfDynamic {
-    std::optional<std::string> rpath;
-    std::optional<std::string> runpath;
-    bool noDefaultLibraries = false; // DF_1_NODEFLIB
-};
+// What a library's dynamic symbol of a name is, whatever its version: a
+// function (STT_FUNC, STT_GNU_IFUNC) the programs can call, or something
+// else they would jump into (data, a TLS variable, an untyped symbol).
+enum class ElfSymbolKind { Absent, Function, Data, Other };
 
-// Reads them from an executable of the host's kind; empty when it has none
-// or its headers cannot be followed.
-ElfDynamic ReadElfDynamic(const ReadAt &read, uint64_t fileSize, const ElfHost &host);
+// Reads it from the section headers' dynamic symbol table; Absent when the
+// file has none or it cannot be followed. Only defined symbols count.
+ElfSymbolKind ReadElfSymbolKind(const ReadAt &read, uint64_t fileSize, const ElfHost &host, const std::string &name);
 
 } // namespace doctor

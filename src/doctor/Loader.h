@@ -1,9 +1,8 @@
-// The system's loader, as the programs meet it: where it looks for the pad
-// library, and loading it at run time.
+// The system's loader, as the programs meet it: the library's name, and on
+// Windows, which tells nothing of its search, where it looks.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace doctor {
@@ -13,20 +12,12 @@ const char *LibraryFileName();
 
 // One place the loader looks, in its own order.
 struct SearchPlace {
-    SearchPlace() = default;
-    SearchPlace(std::string place_, std::string dir_, std::string file_ = {}, bool byArchitecture_ = false)
-        : place(std::move(place_)), dir(std::move(dir_)), file(std::move(file_)), byArchitecture(byArchitecture_) {}
-
-    std::string place; // what puts it in the search (Korean or the variable's name)
+    std::string place; // what puts it in the search (Korean, or PATH)
     std::string dir;   // UTF-8
-    std::string file;  // the file the place names, when not dir and the library's name
-    bool byArchitecture = false; // the loader takes it only if it is of its own architecture
-    bool quiet = false;      // a subdirectory the loader tries in passing: named only when the file is there
-    std::string passedOver;  // why the loader never picks this entry, though it is listed (Korean)
 };
 
-// The loader's search order for the programs' library. The doctor sits
-// beside the programs and is built the same way, so its own search is theirs.
+// Windows: the loader's search order for the programs' library. The doctor
+// sits beside the programs, started as they are, so its search is theirs.
 std::vector<SearchPlace> LibrarySearchOrder();
 
 // Each library that the library file at `path` needs, directly or through
@@ -37,25 +28,5 @@ std::vector<std::string> MissingDependencies(const std::string &path);
 
 // The running program's own file (UTF-8).
 std::string OwnExecutable();
-
-// A library loaded at run time, unloaded when this goes.
-class DynamicLibrary {
-public:
-    DynamicLibrary() = default;
-    ~DynamicLibrary();
-    DynamicLibrary(const DynamicLibrary &) = delete;
-    DynamicLibrary &operator=(const DynamicLibrary &) = delete;
-
-    // Loads by file name through the loader's search; false with the
-    // loader's own error text.
-    bool load(const char *fileName, std::string &error);
-    // The address of an exported name, or null.
-    void *symbol(const char *name) const;
-    // The file that was loaded (UTF-8).
-    std::string file() const;
-
-private:
-    void *handle_ = nullptr;
-};
 
 } // namespace doctor

@@ -38,20 +38,6 @@ std::vector<unsigned char> ReadDll(const std::string &path) {
     return data;
 }
 
-// The system's error text with the file's name where the text has its
-// insert (%1): "Bad EXE format for %1." names the file it means.
-std::string WithFileName(std::string text, const std::string &file) {
-    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at)) {
-        if (at + 2 < text.size() && text[at + 2] >= '0' && text[at + 2] <= '9') { // %10 and on are other inserts
-            at += 2;
-            continue;
-        }
-        text.replace(at, 2, file);
-        at += file.size();
-    }
-    return text;
-}
-
 // A 32-bit program on 64-bit Windows calls SysWOW64 "system32" and finds
 // its DLLs there: a path in or under system32 as the folder really meant.
 std::wstring AsSearched(const std::wstring &path) {
@@ -202,39 +188,12 @@ WindowsSearchInputs ThisProgramsSearchInputs() {
 std::vector<SearchPlace> LibrarySearchOrder() {
     std::vector<SearchPlace> order;
     for (const WindowsSearchStep &step : WindowsSearchOrder(ThisProgramsSearchInputs()))
-        order.push_back({step.place, step.dir, {}, false});
+        order.push_back({step.place, step.dir});
     return order;
 }
 
 std::string OwnExecutable() {
     return Narrow(CP_UTF8, signpad::ModuleFileName(nullptr));
-}
-
-DynamicLibrary::~DynamicLibrary() {
-    if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
-}
-
-bool DynamicLibrary::load(const char *fileName, std::string &error) {
-    // The loader's answer, not a dialog box for the operator to close.
-    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    handle_ = LoadLibraryExW(signpad::WideFromUtf8(fileName).c_str(), nullptr, 0);
-    const DWORD code = GetLastError();
-    SetErrorMode(previous);
-    if (handle_ == nullptr) {
-        error = WithFileName(signpad::SystemErrorText(code), fileName) + " (" + std::to_string(code) + ")";
-        return false;
-    }
-    return true;
-}
-
-void *DynamicLibrary::symbol(const char *name) const {
-    if (handle_ == nullptr) return nullptr;
-    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
-}
-
-std::string DynamicLibrary::file() const {
-    return handle_ != nullptr ? Narrow(CP_UTF8, AsSearched(signpad::ModuleFileName(static_cast<HMODULE>(handle_))))
-                              : std::string();
 }
 
 } // namespace doctor

@@ -23,7 +23,47 @@ struct Bytes {
 
 struct Section {
     uint32_t address, extent, offset;
+    uint32_t characteristics = 0;
 };
+
+constexpr uint32_t kExecutable = 0x20000000; // IMAGE_SCN_MEM_EXECUTE
+
+// The headers every table is found through.
+struct PeLayout {
+    std::size_t directories = 0; // the data directories' start
+    uint32_t directoryCount = 0;
+    std::vector<Section> sections;
+};
+
+bool ReadLayout(const Bytes &b, PeLayout &layout) {
+    if (!b.has(0, 0x40) || b.data[0] != 'M' || b.data[1] != 'Z') return false;
+    const std::size_t pe = b.u32(0x3C);
+    if (!b.has(pe, 24) || b.u32(pe) != 0x00004550) return false; // "PE\0\0"
+    const uint16_t sectionCount = b.u16(pe + 6);
+    const uint16_t optionalSize = b.u16(pe + 20);
+    const std::size_t optional = pe + 24;
+    const uint16_t magic = b.u16(optional);
+    const bool plus = magic == 0x20B;
+    if (magic != 0x10B && !plus) return false;
+    layout.directoryCount = b.u32(optional + (plus ? 108 : 92));
+    layout.directories = optional + (plus ? 112 : 96);
+    const std::size_t table = optional + optionalSize;
+    for (std::size_t i = 0; i < sectionCount; ++i) {
+        const std::size_t at = table + i * 40;
+        if (!b.has(at, 40)) return false;
+        const uint32_t virtualSize = b.u32(at + 8);
+        const uint32_t rawSize = b.u32(at + 16);
+        layout.sections.push_back({b.u32(at + 12), virtualSize > rawSize ? virtualSize : rawSize, b.u32(at + 20), b.u32(at + 36)});
+    }
+    return true;
+}
+
+// A NUL-ended name at a file offset, whole or not at all.
+bool NameAt(const Bytes &b, std::size_t at, std::string &text) {
+    text.clear();
+    while (b.has(at, 1) && b.data[at] != 0 && text.size() < kMaxNameLength) text += char(b.data[at++]);
+    return !text.empty() && b.has(at, 1) && b.data[at] == 0;
+}
 
 // The file offset of a relative virtual address, through the section table.
 bool FileOffset(const std::vector<Section> &sections, uint32_t rva, std::size_t &offset) {
@@ -79,6 +119,43 @@ std::vector<std::string> PeImportedDlls(const unsigned char *data, std::size_t s
         if (!text.empty() && (b.has(name, 1) || text.size() == kMaxNameLength)) dlls.push_back(text);
     }
     return dlls;
+}
+
+std::vector<PeExport> PeExports(const unsigned char *data, std::size_t size) {
+    constexpr std::size_t kMaxExports = 65536;
+    std::vector<PeExport> exports;
+    const Bytes b{data, size};
+    PeLayout layout;
+    if (!ReadLayout(b, layout) || layout.directoryCount < 1 || !b.has(layout.directories, 8)) return exports;
+    const uint32_t exportRva = b.u32(layout.directories);
+    const uint32_t exportSize = b.u32(layout.directories + 4);
+    std::size_t directory = 0;
+    if (exportRva == 0 || !FileOffset(layout.sections, exportRva, directory) || !b.has(directory, 40)) return exports;
+    const uint32_t functionCount = b.u32(directory + 20);
+    const uint32_t nameCount = b.u32(directory + 24);
+    std::size_t functions = 0, names = 0, ordinals = 0;
+    if (!FileOffset(layout.sections, b.u32(directory + 28), functions) || !FileOffset(layout.sections, b.u32(directory + 32), names) ||
+        !FileOffset(layout.sections, b.u32(directory + 36), ordinals))
+        return exports;
+    for (std::size_t i = 0; i < nameCount && i < kMaxExports; ++i) {
+        if (!b.has(names + 4 * i, 4) || !b.has(ordinals + 2 * i, 2)) break;
+        std::size_t nameAt = 0;
+        PeExport entry;
+        if (!FileOffset(layout.sections, b.u32(names + 4 * i), nameAt) || !NameAt(b, nameAt, entry.name)) continue;
+        const uint16_t ordinal = b.u16(ordinals + 2 * i);
+        if (ordinal >= functionCount || !b.has(functions + 4 * std::size_t(ordinal), 4)) continue;
+        const uint32_t rva = b.u32(functions + 4 * std::size_t(ordinal));
+        if (rva >= exportRva && rva - exportRva < exportSize) {
+            std::size_t forwardAt = 0;
+            if (FileOffset(layout.sections, rva, forwardAt)) NameAt(b, forwardAt, entry.forwarder);
+        } else {
+            for (const Section &section : layout.sections)
+                if (rva >= section.address && rva - section.address < section.extent)
+                    entry.executable = (section.characteristics & kExecutable) != 0;
+        }
+        exports.push_back(std::move(entry));
+    }
+    return exports;
 }
 
 } // namespace doctor

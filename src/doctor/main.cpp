@@ -1,15 +1,12 @@
 // signpad-doctor: an installer's diagnosis of the pad library and what the
-// programs need around it. It loads the library at run time, so it runs
-// where the programs themselves cannot start.
+// programs need around it. It is not linked to the library: it starts the
+// programs beside it, so it runs where they themselves cannot start.
 #include "Console.h"
 #include "Output.h"
 #include "Report.h"
 #include "ReportStream.h"
 #include "Stages.h"
 #include "UsageError.h"
-#ifdef _WIN32
-#include "TrialChild_win.h"
-#endif
 
 #include <CLI/CLI.hpp>
 
@@ -47,11 +44,7 @@ int UsageError(std::FILE *report, bool json, const std::string &reason, const st
 } // namespace
 
 int main(int argc, char **argv) {
-#ifdef _WIN32
-    // The trial load's own process: it never comes back from here.
-    doctor::RunIfTrialChild();
-#endif
-    // The library is loaded here for --init: its printing stays out of the report.
+    // Standard output is the report's alone.
     std::FILE *const report = KeepOutputForReport();
     std::vector<std::string> args;
     if (!ConsoleArguments(argc, argv, args)) {

@@ -1,0 +1,141 @@
+#include "LoaderTrace.h"
+
+#include <sstream>
+
+namespace doctor {
+namespace {
+
+// A trace line without its "  12345:\t" prefix.
+std::string Body(const std::string &line) {
+    const std::size_t colon = line.find(":\t");
+    if (colon == std::string::npos) return line;
+    for (std::size_t i = 0; i < colon; ++i)
+        if (line[i] != ' ' && (line[i] < '0' || line[i] > '9')) return line;
+    return line.substr(colon + 2);
+}
+
+bool StartsWith(const std::string &text, const std::string &prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string Trimmed(std::string text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    text = text.substr(start);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// "(RUNPATH from file ./signpad)" and the like, as the search's place.
+void ReadOrigin(const std::string &origin, TraceSearch &search) {
+    const std::string from = " from file ";
+    const std::size_t at = origin.find(from);
+    if (at != std::string::npos) {
+        search.place = origin.substr(0, at);
+        search.origin = origin.substr(at + from.size());
+    } else if (origin == "system search path") {
+        search.place = "시스템";
+    } else {
+        search.place = origin;
+    }
+}
+
+} // namespace
+
+LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library) {
+    LoaderTrace trace;
+    std::istringstream in(text);
+    std::string line;
+    bool inSearch = false;
+    while (std::getline(in, line)) {
+        const std::string body = Body(line);
+        const std::string trimmed = Trimmed(body);
+        if (StartsWith(trimmed, "find library=")) {
+            const std::string rest = trimmed.substr(13);
+            const std::size_t space = rest.find(' ');
+            // The library's first search is the programs'; a later one (a
+            // dlopen by name) is not their start.
+            inSearch = !trace.searched && rest.substr(0, space) == library;
+            if (inSearch) trace.searched = true;
+        } else if (inSearch && StartsWith(trimmed, "search path=")) {
+            TraceSearch search;
+            const std::string rest = trimmed.substr(12);
+            const std::size_t open = rest.rfind("\t(");
+            const std::size_t paren = open != std::string::npos ? open : rest.rfind(" (");
+            search.dirs = Trimmed(rest.substr(0, paren));
+            if (paren != std::string::npos && rest.back() == ')')
+                ReadOrigin(rest.substr(paren + 2, rest.size() - paren - 3), search);
+            trace.searches.push_back(std::move(search));
+        } else if (inSearch && StartsWith(trimmed, "search cache=")) {
+            TraceSearch search;
+            search.place = "ld.so.cache";
+            search.dirs = trimmed.substr(13);
+            trace.searches.push_back(std::move(search));
+        } else if (inSearch && StartsWith(trimmed, "trying file=")) {
+            if (trace.searches.empty()) trace.searches.push_back({});
+            trace.searches.back().tried.push_back(trimmed.substr(12));
+        } else if (StartsWith(trimmed, "calling init: ")) {
+            inSearch = false;
+            trace.initialised.push_back(trimmed.substr(14));
+        } else if (StartsWith(trimmed, "initialize program: ")) {
+            inSearch = false;
+            trace.programInitialised = true;
+        } else if (StartsWith(trimmed, "binding file ")) {
+            // binding file A [0] to B [0]: normal symbol `NAME' [VERSION]
+            const std::string rest = trimmed.substr(13);
+            const std::size_t to = rest.find(" to ");
+            const std::size_t colon = rest.find(": ", to == std::string::npos ? 0 : to);
+            const std::size_t open = rest.find('`', colon == std::string::npos ? 0 : colon);
+            const std::size_t close = open == std::string::npos ? open : rest.find('\'', open);
+            if (to == std::string::npos || colon == std::string::npos || close == std::string::npos) continue;
+            const auto object = [](std::string name) {
+                const std::size_t bracket = name.rfind(" [");
+                return bracket == std::string::npos ? name : name.substr(0, bracket);
+            };
+            trace.bindings.push_back(
+                {object(rest.substr(0, to)), object(rest.substr(to + 4, colon - to - 4)), rest.substr(open + 1, close - open - 1)});
+        } else if (trimmed.empty()) {
+            inSearch = false;
+        }
+    }
+    return trace;
+}
+
+std::string LastTried(const LoaderTrace &trace) {
+    for (auto search = trace.searches.rbegin(); search != trace.searches.rend(); ++search)
+        if (!search->tried.empty()) return search->tried.back();
+    return {};
+}
+
+std::vector<UnboundSymbol> ReadUnboundSymbols(const std::string &text) {
+    std::vector<UnboundSymbol> unbound;
+    std::istringstream in(text);
+    std::string line;
+    const std::string prefix = "undefined symbol: ";
+    while (std::getline(in, line)) {
+        if (!StartsWith(line, prefix)) continue;
+        const std::string rest = line.substr(prefix.size());
+        const std::size_t tab = rest.find("\t(");
+        if (tab == std::string::npos || rest.back() != ')') continue;
+        unbound.push_back({rest.substr(0, tab), rest.substr(tab + 2, rest.size() - tab - 3)});
+    }
+    return unbound;
+}
+
+std::string LoaderError(const std::string &text) {
+    std::istringstream in(text);
+    std::string line;
+    for (const char *marker : {": error while loading shared libraries: ", ": symbol lookup error: "}) {
+        in.clear();
+        in.seekg(0);
+        while (std::getline(in, line)) {
+            const std::size_t at = line.find(marker);
+            if (at == std::string::npos) continue;
+            // "symbol lookup error: " says what kind of error it is.
+            return std::string(marker).find("symbol") != std::string::npos ? line.substr(at + 2) : line.substr(at + std::string(marker).size());
+        }
+    }
+    return {};
+}
+
+} // namespace doctor

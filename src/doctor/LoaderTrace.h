@@ -1,0 +1,59 @@
+// What glibc's loader says of a program's start when asked to
+// (LD_DEBUG=libs,bindings; LD_TRACE_LOADED_OBJECTS with LD_WARN and
+// LD_BIND_NOW): the places it searched for one library, each file it tried
+// there, the objects it initialised, the file each symbol bound to, and the
+// symbols it could not bind. Read as the loader writes it; nothing of its
+// rules is worked out here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace doctor {
+
+// One part of the search, as the loader introduces it: "search path=...
+// (RUNPATH from file ./signpad)", "search cache=/etc/ld.so.cache".
+struct TraceSearch {
+    std::string place;  // "RPATH", "LD_LIBRARY_PATH", "RUNPATH", "ld.so.cache", "시스템"
+    std::string origin; // the object whose RPATH or RUNPATH it is; empty for the others
+    std::string dirs;   // the directories as the loader lists them ("a:b"), or the cache's file
+    std::vector<std::string> tried; // every file it tried there, in order, as it names them
+};
+
+struct TracedBinding {
+    std::string from;   // the object whose reference it is
+    std::string to;     // the object that defines the symbol
+    std::string symbol;
+};
+
+struct LoaderTrace {
+    bool searched = false; // the loader looked for the library at all (not when it was loaded already)
+    std::vector<TraceSearch> searches;
+    std::vector<std::string> initialised; // "calling init:" in order: the last is the one running
+    bool programInitialised = false;      // "initialize program:": every library's start has run
+    std::vector<TracedBinding> bindings;
+};
+
+// Reads a trace (LD_DEBUG_OUTPUT's file or standard error) for the search
+// of `library` (the name as the program needs it: "libzelkpos.so").
+LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library);
+
+// The last file the loader tried for the library: the one it took when the
+// start went on, the one it was at when the start stopped. Empty when it
+// tried none.
+std::string LastTried(const LoaderTrace &trace);
+
+struct UnboundSymbol {
+    std::string symbol;
+    std::string object; // whose reference could not be bound
+};
+
+// "undefined symbol: NAME\t(OBJECT)" lines, as LD_WARN has the loader write them.
+std::vector<UnboundSymbol> ReadUnboundSymbols(const std::string &text);
+
+// The loader's own error line from a program's standard error ("signpad:
+// error while loading shared libraries: ...", "symbol lookup error: ..."),
+// without the program's name; empty when there is none.
+std::string LoaderError(const std::string &text);
+
+} // namespace doctor
