@@ -1,6 +1,5 @@
 #include "Judgement.h"
 
-
 #include "LineBreaks.h"
 #include "Wording.h"
 
