@@ -3,7 +3,7 @@
 // hold, and takes a file as whole only when every loadable segment lies
 // inside it (checked here with wider arithmetic than the reader's). The same
 // bytes go through the file's classification and, as a Windows DLL, through
-// the reading of its import table.
+// the reading of its import and export tables.
 #include "BinaryFormat.h"
 #include "ElfImage.h"
 #include "PeImports.h"
@@ -38,10 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Check(format.kind != doctor::BinaryFormat::Kind::Unknown || !format.sameArchitecture(format));
     for (const std::string &dll : doctor::PeImportedDlls(data, size))
         Check(!dll.empty() && dll.size() <= 260 && dll.find('\0') == std::string::npos);
+    for (const doctor::PeExport &e : doctor::PeExports(data, size))
+        Check(e.name.find('\0') == std::string::npos && e.forwarder.find('\0') == std::string::npos);
 
     const doctor::ElfHost host{64, true, 62};
     const doctor::ElfJudgement j = doctor::JudgeElf(read, size, host);
-    doctor::ReadElfDynamic(read, size, host);
+    // The symbol table is followed from the section headers, which the loader never reads.
+    doctor::ReadElfSymbolKind(read, size, host, "ZELK_POS_TRANS");
     if (j.answer != doctor::ElfJudgement::Answer::Takes || !j.cutShort.empty()) return 0;
 
     const unsigned __int128 phoff = Little(data + 32, 8);
