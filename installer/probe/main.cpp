@@ -18,6 +18,7 @@
 //   1  a usage error or RESULT cannot be written
 // A GUI program without a window: the installer's ExecWait shows no console.
 #include "BinaryFormat.h"
+#include "SystemFolders_win.h"
 #include "WindowsSearchOrder.h"
 #include "WideText.h"
 
@@ -34,32 +35,6 @@ constexpr unsigned kMachineX64 = 0x8664;
 
 std::string Utf8(const std::wstring &wide) {
     return signpad::Narrow(CP_UTF8, wide);
-}
-
-template <typename Get>
-std::wstring Folder(Get get) {
-    std::wstring text(MAX_PATH, L'\0');
-    const UINT n = get(text.data(), static_cast<UINT>(text.size()));
-    text.resize(n < text.size() ? n : 0);
-    return text;
-}
-
-bool ThisProcessUnderWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-bool SafeDllSearchMode() {
-    DWORD value = 1;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return true;
-    const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
-    RegCloseKey(key);
-    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
 }
 
 bool StartsWithFolder(const std::wstring &path, const std::wstring &folder) {
@@ -85,21 +60,6 @@ struct Probe {
     }
 };
 
-std::vector<std::string> PathEntries() {
-    std::vector<std::string> entries;
-    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (size == 0) return entries;
-    std::wstring path(size, L'\0');
-    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-    for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = path.find(L';', start);
-        if (end == std::wstring::npos) end = path.size();
-        entries.push_back(Utf8(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return entries;
-}
-
 bool WriteResult(const std::wstring &file, const std::wstring &text) {
     const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -112,22 +72,16 @@ bool WriteResult(const std::wstring &file, const std::wstring &text) {
 int Run(const std::wstring &arch, std::wstring folder, const std::wstring &resultFile) {
     Probe probe;
     probe.wantX64 = arch == L"x86_64";
-    probe.windows = Folder([](wchar_t *b, UINT n) { return GetWindowsDirectoryW(b, n); });
+    probe.windows = doctor::WindowsFolder();
     probe.system32 = probe.windows + L"\\System32";
-    const bool wow64 = ThisProcessUnderWow64();
-    probe.nativeSystem = wow64 ? probe.windows + L"\\Sysnative" : probe.system32;
-    const std::wstring wow64Folder = Folder([](wchar_t *b, UINT n) { return GetSystemWow64DirectoryW(b, n); });
+    probe.nativeSystem = doctor::RunsUnderWow64() ? probe.windows + L"\\Sysnative" : probe.system32;
+    const std::wstring wow64Folder = doctor::Wow64Folder();
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
 
-    doctor::WindowsSearchInputs in;
-    in.programFolder = Utf8(folder);
-    // A 32-bit program on 64-bit Windows sees SysWOW64 as its system folder.
-    in.systemFolder = Utf8(!probe.wantX64 && !wow64Folder.empty() ? wow64Folder : probe.system32);
-    in.system16Folder = Utf8(probe.windows + L"\\System");
-    in.windowsFolder = Utf8(probe.windows);
-    in.currentFolder = in.programFolder;
-    in.safeDllSearchMode = SafeDllSearchMode();
-    in.path = PathEntries();
+    // A 32-bit program on 64-bit Windows sees SysWOW64 as its system folder;
+    // started from its shortcut, its current folder is its own.
+    const doctor::WindowsSearchInputs in = doctor::SearchInputsFor(
+        Utf8(folder), Utf8(!probe.wantX64 && !wow64Folder.empty() ? wow64Folder : probe.system32), Utf8(folder));
 
     const unsigned wanted = probe.wantX64 ? kMachineX64 : kMachineX86;
     std::wstring other;

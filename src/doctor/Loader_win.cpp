@@ -8,7 +8,6 @@
 #include "WideText.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace doctor {
 namespace {
@@ -140,47 +139,14 @@ const char *LibraryFileName() {
     return "zelkpos.dll";
 }
 
-namespace {
-
-// SafeDllSearchMode 0, which some old till images set, puts the current
-// folder before the system folders; absent or any other value, after them.
-bool SafeSearch() {
-    DWORD value = 1;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return true;
-    const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
-    RegCloseKey(key);
-    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
-}
-
-} // namespace
 
 namespace {
 
 // The facts the order follows from, as this process meets them: the doctor
 // sits beside the programs, started as they are.
 WindowsSearchInputs ThisProgramsSearchInputs() {
-    WindowsSearchInputs in;
-    in.programFolder = Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr)));
-    in.systemFolder = Narrow(CP_UTF8, AsSearched(SystemFolder()));
-    const std::wstring windows = WindowsFolder();
-    in.system16Folder = Narrow(CP_UTF8, windows + L"\\System");
-    in.windowsFolder = Narrow(CP_UTF8, windows);
-    in.currentFolder = signpad::CurrentDirectory();
-    in.safeDllSearchMode = SafeSearch();
-    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (size > 0) {
-        std::wstring path(size, L'\0');
-        path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-        std::wstringstream list(path);
-        std::wstring dir;
-        while (std::getline(list, dir, L';')) in.path.push_back(Narrow(CP_UTF8, dir));
-    }
-    return in;
+    return SearchInputsFor(Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))),
+                           Narrow(CP_UTF8, AsSearched(SystemFolder())), signpad::CurrentDirectory());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SystemFolders_win.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 namespace doctor {
@@ -11,6 +13,37 @@ std::wstring Folder(Get get) {
     const UINT n = get(text.data(), static_cast<UINT>(text.size()));
     text.resize(n < text.size() ? n : 0);
     return text;
+}
+
+// SafeDllSearchMode 0, which some old till images set, puts the current
+// folder before the system folders; absent or any other value, after them.
+bool SafeDllSearchMode() {
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return true;
+    const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    RegCloseKey(key);
+    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
+}
+
+// PATH's entries as written, split on ';'.
+std::vector<std::string> PathEntries() {
+    std::vector<std::string> entries;
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (size == 0) return entries;
+    std::wstring path(size, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) end = path.size();
+        entries.push_back(signpad::Narrow(CP_UTF8, path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return entries;
 }
 
 } // namespace
@@ -30,6 +63,20 @@ std::wstring Wow64Folder() {
 bool RunsUnderWow64() {
     BOOL wow64 = FALSE;
     return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+WindowsSearchInputs SearchInputsFor(const std::string &programFolder, const std::string &systemFolder,
+                                    const std::string &currentFolder) {
+    WindowsSearchInputs in;
+    in.programFolder = programFolder;
+    in.systemFolder = systemFolder;
+    const std::wstring windows = WindowsFolder();
+    in.system16Folder = signpad::Narrow(CP_UTF8, windows + L"\\System");
+    in.windowsFolder = signpad::Narrow(CP_UTF8, windows);
+    in.currentFolder = currentFolder;
+    in.safeDllSearchMode = SafeDllSearchMode();
+    in.path = PathEntries();
+    return in;
 }
 
 } // namespace doctor
