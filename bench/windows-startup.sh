@@ -40,7 +40,8 @@ setup=$(bash scripts/windows-installer.sh "$work/deploy/bin" 0 x86_64 "$work/set
 wine "$setup" /S '/D=C:\SignPadTest' >/dev/null 2>&1
 wineserver -w
 installed=$WINEPREFIX/drive_c/SignPadTest
-cp "$tree/bench-lib/zelkpos.dll" "$installed/zelkpos.dll"
+# Stripped, as the installer ships the library it replaces.
+x86_64-w64-mingw32-strip -o "$installed/zelkpos.dll" "$tree/bench-lib/zelkpos.dll"
 mkdir -p "$WINEPREFIX/drive_c/Bare"
 x86_64-w64-mingw32-strip -o "$WINEPREFIX/drive_c/Bare/BareWindow.exe" "$tree/bin/bare_window_win32.exe"
 
