@@ -49,8 +49,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = L"BareWindow";
     RegisterClassW(&type);
-    HWND window = CreateWindowExW(0, L"BareWindow", L"BareWindow", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  645, 247, nullptr, nullptr, instance, nullptr);
+    // SignPadTest's size and place: a client area of 645 x 247 at 96 dpi,
+    // the outer window at 367, 306. The place matters as much as the size:
+    // a window under the pointer has its cursor set, which costs wine an X
+    // cursor, and one elsewhere does not.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    RECT outer = {0, 0, MulDiv(645, dpi, 96), MulDiv(247, dpi, 96)};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND window = CreateWindowExW(0, L"BareWindow", L"BareWindow", WS_OVERLAPPEDWINDOW, MulDiv(367, dpi, 96),
+                                  MulDiv(306, dpi, 96), outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                  nullptr, instance, nullptr);
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the installed Win32 SignPadTest.exe under wine, measured
-# alternately with a bare Win32 window of its size and look (the same
-# Common Controls 6 manifest) showing one line of Korean text in a system
+# alternately with a bare Win32 window of its size, place and look (the
+# same manifest) showing one line of Korean text in a system
 # control (the floor: any such window pays for the themed controls and a
 # Korean font before its first paint). SignPadTest is measured to its
 # first library call (its start-up initialisation, posted at the window's
@@ -13,8 +13,9 @@
 # comparison. At the mark: the wall-clock time since `wine` was started
 # and the peak working set. Prints the medians over the rounds and
 # SignPadTest's ratios to the bare window, of the medians and the median
-# of the rounds' own. Goal: at most 1.10 of the bare window, for time and
-# for memory.
+# of the rounds' own, and of the time the ratio of the fastest rounds
+# (load on the machine only ever adds time). Goal: at most 1.10 of the bare
+# window, for time and for memory.
 # usage: bench/windows-startup.sh [ROUNDS] (default 21; builds into
 # build-win-x86_64/ first, as scripts/windows.sh does)
 set -euo pipefail
@@ -40,7 +41,8 @@ setup=$(bash scripts/windows-installer.sh "$work/deploy/bin" 0 x86_64 "$work/set
 wine "$setup" /S '/D=C:\SignPadTest' >/dev/null 2>&1
 wineserver -w
 installed=$WINEPREFIX/drive_c/SignPadTest
-cp "$tree/bench-lib/zelkpos.dll" "$installed/zelkpos.dll"
+# Stripped, as the installer ships the library it replaces.
+x86_64-w64-mingw32-strip -o "$installed/zelkpos.dll" "$tree/bench-lib/zelkpos.dll"
 mkdir -p "$WINEPREFIX/drive_c/Bare"
 x86_64-w64-mingw32-strip -o "$WINEPREFIX/drive_c/Bare/BareWindow.exe" "$tree/bin/bare_window_win32.exe"
 
@@ -76,6 +78,7 @@ ratio() { # field [floor]: of the medians, and the median of the rounds' own
     own=$(paste -d' ' <(field app "$1") <(field "$floor" "$1") | awk '{ printf "%.4f\n", $1 / $2 }' | median)
     awk -v a="$(of app "$1")" -v b="$(of "$floor" "$1")" -v r="$own" 'BEGIN { printf "%.3f (rounds %.3f)", a / b, r }'
 }
+least() { field "$1" "$2" | sort -g | head -n 1; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 echo "rounds: $rounds, under $(wine --version)"
@@ -86,5 +89,8 @@ printf '%-52s %9s %13s\n' "the same, stopped inside its activation (no focus)" "
 printf '%-52s %9s %13s\n' "(before: the Qt 6 window, as measured once)" "739" "139"
 echo "SignPadTest / bare window (goal: at most 1.10 for time and memory):"
 echo "  wall $(ratio 1); memory $(ratio 2)"
+# Load on the machine only ever adds time: the fastest start of each is
+# the steadiest view of what the program itself costs.
+echo "  wall of the fastest rounds: $(awk -v a="$(least app 1)" -v b="$(least bare 1)" 'BEGIN { printf "%.1f / %.1f ms = %.3f", a, b, a / b }')"
 echo "SignPadTest / bare window stopped inside its activation:"
 echo "  wall $(ratio 1 early); memory $(ratio 2 early)"

@@ -49,6 +49,21 @@ struct Fault {
     DWORD error = 0;
 };
 
+// The closed box takes its height from its edit field; the list drops below it.
+int ComboListHeight(const ui::Rect &place) {
+    return place.height * 8;
+}
+
+// Sets the combo box's edit field so that the closed box is the place's height.
+void FitComboHeight(HWND combo, const ui::Rect &place) {
+    RECT shown;
+    GetWindowRect(combo, &shown);
+    const int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int frame = (shown.bottom - shown.top) - field;
+    if (shown.bottom - shown.top != place.height && place.height > frame)
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), place.height - frame);
+}
+
 // The form's window, for a console's Ctrl+Break, which comes on a thread of its own.
 std::atomic<HWND> gClosable{nullptr};
 
@@ -73,6 +88,9 @@ private:
     bool MakeFonts();
     bool MakeControls();
     bool Failed(std::string what);
+    // The places of the controls for the window's client size now; empty
+    // when they were placed for that size already.
+    std::vector<ui::Rect> Places();
     void Arrange();
     void FocusMoved(HWND button, bool gained);
     // After a handler has returned: a close held meanwhile is carried out.
@@ -184,8 +202,14 @@ bool Form::MakeFonts() {
 // dialog manager's Tab follows. A control missing, or the port box without
 // its items or its text, would let the window do something else than it
 // shows (an empty port box initialises port "1"): all or nothing.
+// Each is made in its place: moving a control after costs a server round
+// trip for each, which start-up would pay for all of them.
 bool Form::MakeControls() {
-    for (const ui::ControlEntry &entry : ui::FormControls()) {
+    const std::vector<ui::Rect> places = Places();
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ui::ControlEntry &entry = entries[i];
+        const ui::Rect &r = places[i];
         HWND parent = entry.parent == ControlId::FMain ? window_ : Control(entry.parent);
         const int id = static_cast<int>(entry.id);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
@@ -196,30 +220,30 @@ bool Form::MakeControls() {
         case ControlKind::Panel:
         case ControlKind::CaptionPanel:
         case ControlKind::LabelPanel:
-            control = CreatePanel(parent, entry.kind, id, text.c_str(), instance_);
+            control = CreatePanel(parent, entry.kind, id, text.c_str(), r, instance_);
             break;
         case ControlKind::Button:
-            control = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0,
-                                      0, 0, parent, menu, instance_, nullptr);
+            control = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY,
+                                      r.left, r.top, r.width, r.height, parent, menu, instance_, nullptr);
             break;
         case ControlKind::ComboBox:
             // CBS_AUTOHSCROLL: the edit field takes a port of any length, scrolled.
             control = CreateWindowExW(0, WC_COMBOBOXW, L"",
-                                      child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, 0, 0,
-                                      parent, menu, instance_, nullptr);
+                                      child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, r.left, r.top,
+                                      r.width, r.height + ComboListHeight(r), parent, menu, instance_, nullptr);
             break;
         case ControlKind::Edit:
             control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(), child | WS_TABSTOP | ES_AUTOHSCROLL,
-                                      0, 0, 0, 0, parent, menu, instance_, nullptr);
+                                      r.left, r.top, r.width, r.height, parent, menu, instance_, nullptr);
             break;
         case ControlKind::Memo:
             // No ES_AUTOHSCROLL: long lines wrap.
             control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
                                       child | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                                      0, 0, 0, 0, parent, menu, instance_, nullptr);
+                                      r.left, r.top, r.width, r.height, parent, menu, instance_, nullptr);
             break;
         case ControlKind::Image:
-            control = CreatePictureBox(parent, id, instance_);
+            control = CreatePictureBox(parent, id, r, instance_);
             break;
         }
         if (control == nullptr) return Failed(entry.name);
@@ -231,6 +255,7 @@ bool Form::MakeControls() {
                 if (added == CB_ERR || added == CB_ERRSPACE) return Failed(entry.name);
             }
             if (!SetWindowTextW(control, text.c_str()) || WindowText(control) != text) return Failed(entry.name);
+            FitComboHeight(control, r); // once its font is set
         }
         if (entry.kind == ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
@@ -241,32 +266,28 @@ bool Form::MakeControls() {
     return true;
 }
 
-void Form::Arrange() {
+std::vector<ui::Rect> Form::Places() {
     RECT client;
     GetClientRect(window_, &client);
     // The places follow from the client size alone. The first show sends a
-    // WM_SIZE of the size the controls were just placed for: moving them all
+    // WM_SIZE of the size the controls were just made for: moving them all
     // again to where they are would cost a server round trip each.
-    if (client.right == arranged_.cx && client.bottom == arranged_.cy) return;
+    if (client.right == arranged_.cx && client.bottom == arranged_.cy) return {};
     arranged_ = {client.right, client.bottom};
-    const std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
+    return ui::Arrange({client.right, client.bottom}, dpi_);
+}
+
+void Form::Arrange() {
+    const std::vector<ui::Rect> places = Places();
+    if (places.empty()) return;
     const auto &entries = ui::FormControls();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ui::Rect &r = places[i];
         HWND control = Control(entries[i].id);
-        if (entries[i].kind == ControlKind::ComboBox) {
-            // The closed box takes its height from its edit field; the list drops below it.
-            const int listHeight = r.height * 8;
-            SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-            RECT shown;
-            GetWindowRect(control, &shown);
-            const int field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-            const int frame = (shown.bottom - shown.top) - field;
-            if (shown.bottom - shown.top != r.height && r.height > frame)
-                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), r.height - frame);
-            continue;
-        }
-        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        const bool combo = entries[i].kind == ControlKind::ComboBox;
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, r.height + (combo ? ComboListHeight(r) : 0),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (combo) FitComboHeight(control, r);
     }
 }
 
@@ -311,7 +332,6 @@ bool Form::Create(int showCommand) {
         fault_ = fault;
         return false;
     }
-    Arrange();
     focus_ = Control(ControlId::Btn_SignReq);
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
     ShowWindow(window_, showCommand);

@@ -90,10 +90,12 @@ void RegisterPanelClass(HINSTANCE instance) {
     RegisterClassExW(&panelClass);
 }
 
-HWND CreatePanel(HWND parent, ui::ControlKind kind, int id, const wchar_t *caption, HINSTANCE instance) {
+HWND CreatePanel(HWND parent, ui::ControlKind kind, int id, const wchar_t *caption, const ui::Rect &place,
+                 HINSTANCE instance) {
     // WS_EX_CONTROLPARENT: the dialog manager's Tab walks into its controls.
     HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, caption,
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, place.left, place.top,
+                                 place.width, place.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (panel != nullptr) SetWindowLongPtrW(panel, kKindSlot, static_cast<LONG_PTR>(kind));
     return panel;

@@ -16,6 +16,7 @@ void RegisterPanelClass(HINSTANCE instance);
 
 // A panel of that kind (Panel, CaptionPanel or LabelPanel); its caption is
 // its window text, its font the one set with WM_SETFONT.
-HWND CreatePanel(HWND parent, ui::ControlKind kind, int id, const wchar_t *caption, HINSTANCE instance);
+HWND CreatePanel(HWND parent, ui::ControlKind kind, int id, const wchar_t *caption, const ui::Rect &place,
+                 HINSTANCE instance);
 
 } // namespace win32

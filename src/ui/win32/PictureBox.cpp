@@ -96,8 +96,9 @@ void RegisterPictureClass(HINSTANCE instance) {
     RegisterClassExW(&pictureClass);
 }
 
-HWND CreatePictureBox(HWND parent, int id, HINSTANCE instance) {
-    return CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE instance) {
+    return CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.width,
+                           place.height, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 

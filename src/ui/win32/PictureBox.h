@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BitmapCheck.h"
+#include "FormDescription.h"
 
 #include <windows.h>
 
@@ -12,7 +13,7 @@ inline constexpr wchar_t kPictureClass[] = L"TImage";
 
 void RegisterPictureClass(HINSTANCE instance);
 
-HWND CreatePictureBox(HWND parent, int id, HINSTANCE instance);
+HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE instance);
 
 // Replaces the picture shown (a copy is kept).
 void SetPicture(HWND box, const signpad::BitmapImage &picture);
