@@ -369,8 +369,20 @@ no_other_install() { wine_for "$other_arch" reg delete "$apps_key" /f >/dev/null
 # cmd /c "<string>", from a command file, with its status.
 quiet_uninstall() {
     local quiet
+    local tries=0
     quiet=$(entry_value QuietUninstallString)
-    [ -n "$quiet" ] || return 99
+    # Once seen missing right after a whole install (status 99): the entry
+    # is read again for a few seconds, and what the registry then holds is
+    # shown if it stays missing.
+    while [ -z "$quiet" ] && [ $tries -lt 10 ]; do
+        sleep 0.5; tries=$((tries + 1)); quiet=$(entry_value QuietUninstallString)
+    done
+    if [ -z "$quiet" ]; then
+        echo "QuietUninstallString missing; the Apps entry now:"
+        wine_for "$arch" reg query "$apps_key" 2>&1 | tr -d '\r'
+        return 99
+    fi
+    [ $tries = 0 ] || echo "QuietUninstallString seen only after $tries more reads"
     printf '@echo off\r\ncmd /c "%s"\r\nexit /b %%ERRORLEVEL%%\r\n' "$quiet" > "$drive_c/quiet-uninstall.cmd"
     wine_for "$arch" cmd /c 'C:\quiet-uninstall.cmd' >/dev/null 2>&1
 }
