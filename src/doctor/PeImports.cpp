@@ -32,6 +32,7 @@ constexpr uint32_t kExecutable = 0x20000000; // IMAGE_SCN_MEM_EXECUTE
 struct PeLayout {
     std::size_t directories = 0; // the data directories' start
     uint32_t directoryCount = 0;
+    std::size_t optionalEnd = 0; // where the optional header, and so its directories, end
     std::vector<Section> sections;
 };
 
@@ -47,7 +48,8 @@ bool ReadLayout(const Bytes &b, PeLayout &layout) {
     if (magic != 0x10B && !plus) return false;
     layout.directoryCount = b.u32(optional + (plus ? 108 : 92));
     layout.directories = optional + (plus ? 112 : 96);
-    const std::size_t table = optional + optionalSize;
+    layout.optionalEnd = optional + optionalSize;
+    const std::size_t table = layout.optionalEnd;
     for (std::size_t i = 0; i < sectionCount; ++i) {
         const std::size_t at = table + i * 40;
         if (!b.has(at, 40)) return false;
@@ -80,30 +82,11 @@ bool FileOffset(const std::vector<Section> &sections, uint32_t rva, std::size_t 
 std::vector<std::string> PeImportedDlls(const unsigned char *data, std::size_t size) {
     std::vector<std::string> dlls;
     const Bytes b{data, size};
-    if (!b.has(0, 0x40) || data[0] != 'M' || data[1] != 'Z') return dlls;
-    const std::size_t pe = b.u32(0x3C);
-    if (!b.has(pe, 24) || b.u32(pe) != 0x00004550) return dlls; // "PE\0\0"
-    const uint16_t sectionCount = b.u16(pe + 6);
-    const uint16_t optionalSize = b.u16(pe + 20);
-    const std::size_t optional = pe + 24;
-    const uint16_t magic = b.u16(optional);
-    const bool plus = magic == 0x20B;
-    if (magic != 0x10B && !plus) return dlls;
-    const std::size_t countAt = optional + (plus ? 108 : 92);
-    const std::size_t directories = optional + (plus ? 112 : 96);
-    if (b.u32(countAt) < 2 || directories + 16 > optional + optionalSize) return dlls;
-    const uint32_t importRva = b.u32(directories + 8);
+    PeLayout layout;
+    if (!ReadLayout(b, layout) || layout.directoryCount < 2 || layout.directories + 16 > layout.optionalEnd) return dlls;
+    const uint32_t importRva = b.u32(layout.directories + 8);
     if (importRva == 0) return dlls;
-
-    std::vector<Section> sections;
-    const std::size_t table = optional + optionalSize;
-    for (std::size_t i = 0; i < sectionCount; ++i) {
-        const std::size_t at = table + i * 40;
-        if (!b.has(at, 40)) return dlls;
-        const uint32_t virtualSize = b.u32(at + 8);
-        const uint32_t rawSize = b.u32(at + 16);
-        sections.push_back({b.u32(at + 12), virtualSize > rawSize ? virtualSize : rawSize, b.u32(at + 20)});
-    }
+    const std::vector<Section> &sections = layout.sections;
 
     std::size_t descriptor = 0;
     if (!FileOffset(sections, importRva, descriptor)) return dlls;
