@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                   }),
                   {{Verdict::Fail, "libzelkpos.so을(를) 찾는 곳 어디에도 없습니다"}},
                   {{Verdict::Fail, "불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"}}},
-        // A 32-bit file passed over, the next one taken.
+        // A 32-bit file passed over, the next one taken: in nobody's way.
         StartCase{"OtherClassSkipped", With([](doctor::StartFacts &s) {
                       doctor::TriedFile other = File("LD_LIBRARY_PATH", "/v/libzelkpos.so");
                       other.format = "ELF 32비트 i386 공유 라이브러리";
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       other.skipWhy = "ELF 클래스가 다릅니다";
                       s.files.insert(s.files.begin(), other);
                   }),
-                  {{Verdict::Fail, "찾는 곳 LD_LIBRARY_PATH /v/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"},
+                  {{Verdict::Info, "찾는 곳 LD_LIBRARY_PATH /v/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"},
                    {Verdict::Pass, kUsed}},
                   {{Verdict::Pass, "불러옴: /sp/libzelkpos.so"}}},
         // A preloaded library gives the entry points: the search never ran.
