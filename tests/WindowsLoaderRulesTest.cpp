@@ -6,6 +6,10 @@
 #include "WindowsInstallChoice.h"
 #include "WindowsLoaderRules.h"
 
+#ifdef _WIN32
+#include "SystemFolders_win.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -308,5 +312,16 @@ TEST(WindowsInstallChoice, ANothingAndA64BitDllOn32BitWindows) {
                                            {Placed("C:\\P\\zelkpos.dll", false, File(Pe({0x8664})), doctor::kMachineX86)}};
     EXPECT_EQ(doctor::DecideInstall(dll64, nullptr).choice, InstallChoice::Unusable);
 }
+
+#ifdef _WIN32
+// Only 0 puts the current folder before the system folders: 2 is no 0.
+TEST(SafeDllSearchMode, OnlyZeroTurnsItOff) {
+    EXPECT_TRUE(doctor::SafeSearchFromRegistry(false, false, 0)); // absent
+    EXPECT_FALSE(doctor::SafeSearchFromRegistry(true, true, 0));
+    EXPECT_TRUE(doctor::SafeSearchFromRegistry(true, true, 1));
+    EXPECT_TRUE(doctor::SafeSearchFromRegistry(true, true, 2));
+    EXPECT_TRUE(doctor::SafeSearchFromRegistry(true, false, 0)); // not a DWORD
+}
+#endif
 
 } // namespace

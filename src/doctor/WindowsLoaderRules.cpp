@@ -98,7 +98,7 @@ TriedFile TriedFileFor(const std::string &place, const std::string &path, const 
     file.path = path;
     file.exists = answer.there;
     if (!file.exists) return file;
-    file.format = answer.kind;
+    file.format = answer.unreadable ? "읽을 수 없는 파일" : answer.kind;
     if (answer.unreadable) file.locked = answer.kind;
     else if (answer.program) file.otherKind = "EXE";
     else if (answer.action == LoaderAction::PassesBy) file.skipWhy = "다른 아키텍처입니다";
