@@ -6,8 +6,11 @@
 # Win32 window (Windows) under wine with the Korean code page: after start-up,
 # after a signature, and a failure's box. Builds first (incrementally). Run it
 # again when a window changes, look at the pictures, and commit them.
-# usage: scripts/screenshots.sh [BUILD_DIR] [--windows-only]   (default: build)
 set -Eeuo pipefail
+usage() {
+    echo "usage: bash scripts/screenshots.sh [BUILD_DIR] [--windows-only]   (default BUILD_DIR: build)"
+    echo "Makes docs/images/*.png from the real programs under Xvfb (and wine); -h, --help: this text."
+}
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build
@@ -15,6 +18,8 @@ linux=1
 for arg in "$@"; do
     case $arg in
         --windows-only) linux= ;;
+        -h | --help) usage; exit 0 ;;
+        -*) echo "scripts/screenshots.sh: unknown option '$arg'" >&2; usage >&2; exit 2 ;;
         *) build=$arg ;;
     esac
 done
@@ -123,8 +128,11 @@ wait_for_bitmap
 shot window-signed.png "$WX" "$WY" "$WW" "$WH"
 stop_app
 
-# 2. Scripted outcomes: a cancel, then a failure (code 3).
-start_app ZELKPOS_PAD=auto ZELKPOS_SIGN_RESULTS=1,3
+# 2. Scripted outcomes: a signature, a cancel after it (the window keeps the
+# signature's data and picture, as at the till), then a failure (code 3).
+start_app ZELKPOS_PAD=auto ZELKPOS_SIGN_RESULTS=0,1,3
+click_sign_request
+wait_for_bitmap
 click_sign_request
 wait_for_box
 shot_with_box box-cancel.png
