@@ -21,31 +21,31 @@ constexpr std::int64_t kDecodedPixelsAtMost = std::int64_t(1) << 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto fileSize = static_cast<std::int64_t>(size);
-    const signpad::BitmapLayout layout =
-        signpad::ReadBitmapLayout(data, std::min(size, signpad::kBitmapHeadBytes), fileSize);
-    if (layout.fault != signpad::BitmapFault::None) {
+    const bitmap::BitmapLayout layout =
+        bitmap::ReadBitmapLayout(data, std::min(size, bitmap::kBitmapHeadBytes), fileSize);
+    if (layout.fault != bitmap::BitmapFault::None) {
         Check(!layout.reason.empty());
         return 0;
     }
-    Check(layout.width > 0 && layout.width <= signpad::kBitmapMaxSide);
-    Check(layout.height > 0 && layout.height <= signpad::kBitmapMaxSide);
-    Check(std::int64_t(layout.width) * layout.height <= signpad::kBitmapMaxPixels);
+    Check(layout.width > 0 && layout.width <= bitmap::kBitmapMaxSide);
+    Check(layout.height > 0 && layout.height <= bitmap::kBitmapMaxSide);
+    Check(std::int64_t(layout.width) * layout.height <= bitmap::kBitmapMaxPixels);
     Check(layout.pixelOffset >= 26 && layout.pixelOffset + layout.pixelBytes <= fileSize);
     Check(layout.describedEnd >= layout.pixelOffset + layout.pixelBytesAtMost &&
-          layout.describedEnd <= layout.pixelOffset + layout.pixelBytesAtMost + signpad::kBitmapMaxTrailingBytes +
-                                     signpad::kBitmapMaxProfileBytes);
-    Check(fileSize <= layout.describedEnd + signpad::kBitmapMaxTrailingBytes);
+          layout.describedEnd <= layout.pixelOffset + layout.pixelBytesAtMost + bitmap::kBitmapMaxTrailingBytes +
+                                     bitmap::kBitmapMaxProfileBytes);
+    Check(fileSize <= layout.describedEnd + bitmap::kBitmapMaxTrailingBytes);
     Check(layout.colourTableOffset + std::int64_t(layout.colourCount) * layout.colourBytes <= layout.pixelOffset);
 
-    const signpad::PixelStream judged = signpad::ReadBitmapPixels(layout, data, fileSize, nullptr);
+    const bitmap::PixelStream judged = bitmap::ReadBitmapPixels(layout, data, fileSize, nullptr);
     if (layout.runLength)
-        Check(judged.fault != signpad::BitmapFault::None ||
+        Check(judged.fault != bitmap::BitmapFault::None ||
               (judged.length >= 2 && judged.length <= fileSize - layout.pixelOffset));
     if (std::int64_t(layout.width) * layout.height > kDecodedPixelsAtMost) return 0;
-    signpad::BitmapImage image;
-    const signpad::PixelStream decoded = signpad::ReadBitmapPixels(layout, data, fileSize, &image);
+    bitmap::BitmapImage image;
+    const bitmap::PixelStream decoded = bitmap::ReadBitmapPixels(layout, data, fileSize, &image);
     Check(decoded.fault == judged.fault && decoded.reason == judged.reason && decoded.length == judged.length);
-    if (decoded.fault != signpad::BitmapFault::None) {
+    if (decoded.fault != bitmap::BitmapFault::None) {
         Check(image.pixels.empty());
         return 0;
     }

@@ -106,4 +106,41 @@ TEST(LoaderTrace, TheLoadersOwnErrorLine) {
     EXPECT_EQ(doctor::LoaderError("zelkpos banner on standard error\n"), "");
 }
 
+// The loader's account and the program's own lines on one standard error.
+TEST(LoaderTrace, StandardErrorSharedWithTheProgram) {
+    struct Case {
+        const char *what;
+        long long pid;
+        std::string text, trace, program;
+    };
+    const Case cases[] = {
+        {"glibc 2.36 tags in ten places", 4242,
+         "      4242:\tfind library=libzelkpos.so [0]; searching\nzelkpos banner on standard error\n      4242:\t\n",
+         "      4242:\tfind library=libzelkpos.so [0]; searching\n      4242:\t\n", "zelkpos banner on standard error\n"},
+        {"older ones in five; a pid of six digits untagged by spaces", 123456,
+         "123456:\tcalling init: /v/libzelkpos.so\n", "123456:\tcalling init: /v/libzelkpos.so\n", ""},
+        {"a line the program left unfinished, then the loader's", 77,
+         "half a li        77:\tcalling init: /v/libzelkpos.so\nne\n", "        77:\tcalling init: /v/libzelkpos.so\n",
+         "half a line\n"},
+        {"a process the program started: its account is dropped, not the program's", 77,
+         "      5077:\tfind library=libc.so.6 [0]; searching\n        78:\t\n        77:\t\n", "        77:\t\n", ""},
+        {"the loader's untagged error and what only looks like a tag stay the program's", 77,
+         "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\n  77: not a tab\nno end",
+         "", "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\n  77: not a tab\nno end"},
+    };
+    for (const Case &c : cases) {
+        const doctor::SharedStandardError split = doctor::SplitStandardError(c.text, c.pid);
+        EXPECT_EQ(split.trace, c.trace) << c.what;
+        EXPECT_EQ(split.program, c.program) << c.what;
+    }
+    // What is split off reads as the account it is.
+    const doctor::SharedStandardError split = doctor::SplitStandardError(
+        "      4242:\tfind library=libzelkpos.so [0]; searching\n"
+        "banner       4242:\t search path=/v\t\t(LD_LIBRARY_PATH)\n"
+        "      4242:\t  trying file=/v/libzelkpos.so\n",
+        4242);
+    EXPECT_EQ(doctor::LastTried(doctor::ReadLoaderTrace(split.trace, "libzelkpos.so")), "/v/libzelkpos.so");
+    EXPECT_EQ(split.program, "banner");
+}
+
 } // namespace

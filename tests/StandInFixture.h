@@ -1,10 +1,11 @@
 // What the tests of the stand-in library share: a fresh directory per test,
-// the stand-in's settings cleared afterwards, the bitmap read as a viewer
-// would, and a pad program written as a script.
+// the stand-in's settings cleared afterwards, the bitmap read as the
+// programs read it, and a pad program written as a script.
 #pragma once
 
 #include "LinkFixture.h"
 
+#include "BitmapCheck.h"
 #include "PosRecords.h"
 #include "USignPad.h"
 #include "zelkpos.h"
@@ -53,30 +54,18 @@ inline uint32_t Le(const std::string &b, std::size_t at, int bytes) {
     return v;
 }
 
-// Reads a 24-bit or a 1-bit BMP as any viewer would: headers, palette, then
-// bottom-up rows. Ink is a dark pixel (a set bit is the palette's second colour).
+// The picture as the window and the console read it, through the one
+// bitmap check and decoder; its depth from the header. Ink is a dark pixel.
 inline BmpInfo ReadBmp(const std::string &path) {
-    const std::string b = ReadFile(path);
     BmpInfo info;
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || Le(b, 2, 4) != b.size()) return info;
-    info.width = static_cast<int32_t>(Le(b, 18, 4));
-    info.height = static_cast<int32_t>(Le(b, 22, 4));
-    info.bitsPerPixel = static_cast<int>(Le(b, 28, 2));
-    if (info.width <= 0 || info.height <= 0 || (info.bitsPerPixel != 24 && info.bitsPerPixel != 1)) return info;
-    const std::size_t offset = Le(b, 10, 4);
-    const std::size_t stride = ((static_cast<std::size_t>(info.width) * info.bitsPerPixel + 31) / 32) * 4;
-    if (offset + stride * static_cast<std::size_t>(info.height) > b.size()) return info;
-    for (int y = 0; y < info.height; ++y) {
-        for (int x = 0; x < info.width; ++x) {
-            const std::size_t row = offset + y * stride;
-            const bool ink = info.bitsPerPixel == 24
-                                 ? static_cast<unsigned char>(b[row + x * 3]) < 0x80
-                                 : (static_cast<unsigned char>(b[row + x / 8]) & (0x80 >> (x % 8))) != 0 &&
-                                       static_cast<unsigned char>(b[54 + 4]) < 0x80; // palette[1] is dark
-            if (ink) ++info.inkedPixels;
-        }
-    }
+    bitmap::BitmapImage image;
+    if (!bitmap::CheckBitmapFile(path, &image).Accepted()) return info;
     info.ok = true;
+    info.width = image.width;
+    info.height = image.height;
+    info.bitsPerPixel = static_cast<int>(Le(ReadFile(path), 28, 2));
+    for (const uint32_t pixel : image.pixels)
+        if (((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) < 3 * 0x80) ++info.inkedPixels;
     return info;
 }
 

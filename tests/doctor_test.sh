@@ -54,7 +54,7 @@ expect "the stand-in: loaded and known" \
 expect "the probe left nothing behind" "$([ -z "$(ls -A "$work")" ]; echo $?)"
 out=$("$doctor" --json); rc=$?
 expect "--json: one object" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":0,"checks":[{"stage":1,'* ]] && [[ "$out" == *'"library":"'"$bin"'/libzelkpos.so","standIn":true,"port":"3",'* ]]; echo $?)"
 
 # Another library in the stand-in's place: found first, and --init sends it
 # exactly the initialisation record.
@@ -67,7 +67,7 @@ expect "another library: LD_LIBRARY_PATH first, as the loader searched it, the s
 # ... and one that prints on standard output: the report stays whole.
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_CHATTER=1 "$doctor" --init --json 10 2>"$work/err"); rc=$?
 expect "a library that prints: the --json report alone on standard output" \
-  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":0,'*'}' ]] &&
+  "$([ $rc = 0 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":0,'*'}' ]] &&
      grep -qx "zelkpos: ZELK_POS_TRANS" "$work/err"; echo $?)"
 mapfile -t calls <"$work/calls"
 masked=$(cut -d' ' -f3- <<<"${calls[0]}" | mask_installation_values)
@@ -245,7 +245,7 @@ for cut in 1000 20000 $((load_offset + load_size / 2)); do
     "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
   out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
   expect "cut at $cut bytes: --json, one object" \
-    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
 done
 # Cut inside its program headers: the loader stops there with an error.
 head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
@@ -329,7 +329,7 @@ expect "a library that prints under stty tostop: loaded at once, its lines shown
 out=$(LD_LIBRARY_PATH=$forklib ZELKPOS_FORK_PID=$work/fork.pid timeout 60 "$doctor" --json); rc=$?
 sleep 0.5
 expect "a library that leaves a process running: loaded, the report whole, the process gone" \
-  "$([ $rc = 0 ] && [[ "$out" == *'"status":0,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":3,"status":'*'}' ]] &&
+  "$([ $rc = 0 ] && [[ "$out" == *'"status":0,'* ]] && [[ "$out" == *'"library":"'"$forklib"'/libzelkpos.so",'* ]] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":'*'}' ]] &&
      [ -s "$work/fork.pid" ] && gone "$(cat "$work/fork.pid")"; echo $?)"
 [ -s "$work/fork.pid" ] && kill -9 "$(cat "$work/fork.pid")" 2>/dev/null
 rm -f "$work/fork.pid"

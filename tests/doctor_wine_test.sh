@@ -101,7 +101,7 @@ expect "32-bit zelkpos.dll: stage 2 is signpad.exe's own status, worded" \
   "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*불러오던 프로세스가 0xC000\(0135 필요한 DLL을 찾을 수 없습니다\|007B DLL의 형식이 잘못되었습니다\)' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":3,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":4,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \

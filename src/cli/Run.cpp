@@ -61,10 +61,10 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
     // written for this signature, fails the command.
     outcome.bitmapPath = path;
     if (const std::optional<FileStamp> after = StampOf(path)) outcome.bitmapFresh = !before || !(*before == *after);
-    const signpad::BitmapVerdict bitmap = signpad::CheckBitmapFile(path);
+    const bitmap::BitmapVerdict bitmap = bitmap::CheckBitmapFile(path);
     if (!bitmap.Accepted()) {
-        outcome.bitmapFault = signpad::RefusalText(bitmap);
-        outcome.bitmapFaultName = signpad::BitmapFaultName(bitmap.fault);
+        outcome.bitmapFault = bitmap::RefusalText(bitmap);
+        outcome.bitmapFaultName = bitmap::BitmapFaultName(bitmap.fault);
         return;
     }
     outcome.bitmapWidth = bitmap.width;

@@ -40,7 +40,51 @@ void ReadOrigin(const std::string &origin, TraceSearch &search) {
     }
 }
 
+// Where the loader's tag for the process `pid` starts in `line`: its id,
+// right-aligned with spaces (ten places in glibc 2.36, five before), a
+// colon and a tab. npos when the line has none.
+std::size_t TagAt(const std::string &line, const std::string &id) {
+    for (std::size_t at = line.find(id + ":\t"); at != std::string::npos; at = line.find(id + ":\t", at + 1)) {
+        if (at > 0 && line[at - 1] != ' ') continue;
+        std::size_t start = at;
+        while (start > 0 && line[start - 1] == ' ') --start;
+        return start;
+    }
+    return std::string::npos;
+}
+
+// A line that starts with a tag of that form, whatever the id.
+bool Tagged(const std::string &line) {
+    const std::size_t digits = line.find_first_not_of(' ');
+    if (digits == std::string::npos || line[digits] < '0' || line[digits] > '9') return false;
+    const std::size_t colon = line.find_first_not_of("0123456789", digits);
+    return colon != std::string::npos && line.compare(colon, 2, ":\t") == 0;
+}
+
 } // namespace
+
+SharedStandardError SplitStandardError(const std::string &text, long long pid) {
+    SharedStandardError split;
+    const std::string id = std::to_string(pid);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool whole = end != std::string::npos;
+        if (!whole) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = whole ? end + 1 : end;
+        // The program's unfinished line, then the loader's: the program's
+        // part goes on where it left off.
+        const std::size_t at = TagAt(line, id);
+        if (at != std::string::npos) {
+            split.program += line.substr(0, at);
+            split.trace += line.substr(at) + "\n";
+        } else if (!Tagged(line)) {
+            split.program += line + (whole ? "\n" : "");
+        }
+    }
+    return split;
+}
 
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library) {
     LoaderTrace trace;

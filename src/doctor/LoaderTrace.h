@@ -34,7 +34,20 @@ struct LoaderTrace {
     std::vector<TracedBinding> bindings;
 };
 
-// Reads a trace (LD_DEBUG_OUTPUT's file or standard error) for the search
+// A process's standard error as the loader shares it under LD_DEBUG (with
+// no LD_DEBUG_OUTPUT, no file is written): its account, every line tagged
+// with the process id ("  123:\t..."), and what the program itself wrote.
+struct SharedStandardError {
+    std::string trace;   // the loader's lines for the process `pid`
+    std::string program; // the rest, the program's and its library's own, with the loader's untagged errors
+};
+
+// Splits `text`. A tagged line is the loader's even where the program left
+// a line unfinished before it; lines tagged with another id are the
+// loader's accounts of processes the program started, dropped.
+SharedStandardError SplitStandardError(const std::string &text, long long pid);
+
+// Reads a trace (the loader's lines of standard error) for the search
 // of `library` (the name as the program needs it: "libzelkpos.so").
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library);
 

@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +19,6 @@ namespace {
 
 // How long a killed child is waited for.
 constexpr int kReapSeconds = 2;
-constexpr std::size_t kMaxOutput = 1 << 20;
 
 void WriteAll(int fd, const std::string &data) {
     std::size_t done = 0;
@@ -52,6 +52,7 @@ void WriteAll(int fd, const std::string &data) {
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    for (const std::string &name : run.unset) unsetenv(name.c_str());
     for (const auto &[name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(run.program.c_str()));
@@ -176,6 +177,7 @@ ProgramEnd RunProgram(const ProgramRun &run) {
     bool ended = false, gone = false, told = false;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string *texts[2] = {&end.out, &end.err};
+    const std::size_t limits[2] = {run.maxOutput, run.maxError};
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         if (!told && !ended && !run.slowNotice.empty() && now >= slow) {
@@ -200,7 +202,8 @@ ProgramEnd RunProgram(const ProgramRun &run) {
             char buffer[4096];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
-                if (texts[i]->size() < kMaxOutput) texts[i]->append(buffer, static_cast<std::size_t>(got));
+                if (texts[i]->size() < limits[i])
+                    texts[i]->append(buffer, std::min(static_cast<std::size_t>(got), limits[i] - texts[i]->size()));
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 close(fds[i].fd);
                 fds[i].fd = -1;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -23,6 +22,7 @@ namespace {
 const char *gPreloadList = "/etc/ld.so.preload";
 
 constexpr int kStartSeconds = 10;
+constexpr std::size_t kBindingsLimit = std::size_t{64} << 20;
 constexpr char kEntryPointNames[][16] = {"ZELK_POS_TRANS", "CallPosSetKey", "CallPosSetPath"};
 constexpr char kStandInMark[] = "zelkpos_standin";
 
@@ -44,39 +44,6 @@ std::string ReadWhole(const std::string &path) {
     text << in.rdbuf();
     return text.str();
 }
-
-// A folder of the doctor's own for the loader's account, gone with it.
-class TraceFolder {
-public:
-    TraceFolder() {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/signpad-doctor-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    }
-    // Every file in it goes: processes the program started write their own.
-    ~TraceFolder() {
-        if (dir_.empty()) return;
-        if (DIR *folder = opendir(dir_.c_str())) {
-            while (const dirent *entry = readdir(folder))
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    unlink((dir_ + "/" + entry->d_name).c_str());
-            closedir(folder);
-        }
-        rmdir(dir_.c_str());
-    }
-    TraceFolder(const TraceFolder &) = delete;
-    TraceFolder &operator=(const TraceFolder &) = delete;
-    bool ok() const { return !dir_.empty(); }
-    std::string prefix(const std::string &name) const { return dir_ + "/" + name; }
-    // The account the loader wrote for the process `pid` (LD_DEBUG_OUTPUT's
-    // file is the prefix and the process's id).
-    std::string take(const std::string &name, long long pid) const {
-        return ReadWhole(prefix(name) + "." + std::to_string(pid));
-    }
-
-private:
-    std::string dir_;
-};
 
 // What the doctor sees of a file the loader tried.
 TriedFile Describe(const std::string &place, const std::string &path, const BinaryFormat &own) {
@@ -165,16 +132,19 @@ StartFacts TryStart() {
     if (!start.programThere) return start;
     const BinaryFormat own = OwnFormat(start.program);
     start.programFormat = own.architecture;
-    TraceFolder folder;
+    // The loader's account comes on the child's standard error, beside what
+    // the program writes there: no file anywhere, so nothing another user
+    // can swap, fill or fake, and nothing to clear up after any signal.
     ProgramRun run;
     run.program = start.program;
     run.args = {"--version"};
-    run.environment = {{"LD_DEBUG", "libs"}, {"LD_DEBUG_OUTPUT", folder.prefix("start")}};
+    run.environment = {{"LD_DEBUG", "libs"}};
+    run.unset = {"LD_DEBUG_OUTPUT"};
     run.seconds = kStartSeconds;
     run.slowNotice = std::string("라이브러리를 불러오는 중… (") + LibraryFileName() + ", 최대 " + std::to_string(kStartSeconds) + "초)";
     start.end = RunProgram(run);
-    const LoaderTrace trace = start.end.started && folder.ok() ? ReadLoaderTrace(folder.take("start", start.end.pid), LibraryFileName())
-                                                               : LoaderTrace{};
+    const SharedStandardError err = SplitStandardError(start.end.err, start.end.pid);
+    const LoaderTrace trace = start.end.started ? ReadLoaderTrace(err.trace, LibraryFileName()) : LoaderTrace{};
     start.traced = trace.searched || !trace.initialised.empty() || trace.programInitialised;
     for (const auto &[place, path] : Preloads()) {
         TriedFile file = Describe(place, Absolute(path), own);
@@ -201,9 +171,9 @@ StartFacts TryStart() {
         if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = Absolute(line.substr(9));
         else if (line.rfind("signpad ", 0) != 0) passOn += line + "\n";
     }
-    start.loaderError = LoaderError(start.end.err);
-    std::istringstream err(start.end.err);
-    for (std::string line; std::getline(err, line);)
+    start.loaderError = LoaderError(err.program);
+    std::istringstream written(err.program);
+    for (std::string line; std::getline(written, line);)
         if (start.loaderError.empty() || line.find(start.loaderError) == std::string::npos) passOn += line + "\n";
     if (!passOn.empty() && write(STDERR_FILENO, passOn.data(), passOn.size()) < 0) {
         // Nowhere to show them: the report does not depend on them.
@@ -219,17 +189,19 @@ BindFacts TryBind(const StartFacts &start) {
     if (!loadable) return bind;
     // The loader binds every reference now and names each it cannot, without
     // running any of the library's code (ldd -r).
-    TraceFolder folder;
     ProgramRun run;
     run.program = start.program;
     run.args = {"--version"};
-    run.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}, {"LD_WARN", "yes"}, {"LD_BIND_NOW", "yes"},
-                       {"LD_DEBUG", "bindings"}, {"LD_DEBUG_OUTPUT", folder.prefix("bind")}};
+    run.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}, {"LD_WARN", "yes"}, {"LD_BIND_NOW", "yes"}, {"LD_DEBUG", "bindings"}};
+    run.unset = {"LD_DEBUG_OUTPUT"};
     run.seconds = kStartSeconds;
+    // Every binding of every object is told: far more than a start's account.
+    run.maxError = kBindingsLimit;
     const ProgramEnd end = RunProgram(run);
     if (!end.started || end.timedOut || end.signal != 0) return bind;
-    const LoaderTrace trace = folder.ok() ? ReadLoaderTrace(folder.take("bind", end.pid), LibraryFileName()) : LoaderTrace{};
-    const std::vector<UnboundSymbol> unbound = ReadUnboundSymbols(end.err);
+    const SharedStandardError err = SplitStandardError(end.err, end.pid);
+    const LoaderTrace trace = ReadLoaderTrace(err.trace, LibraryFileName());
+    const std::vector<UnboundSymbol> unbound = ReadUnboundSymbols(err.program);
     bind.checked = true;
     const BinaryFormat own = OwnFormat(start.program);
     const std::string library = !start.named.empty() ? start.named : start.last;

@@ -27,7 +27,7 @@ public:
     // Replaces the whole content of Mem_Log.
     virtual void SetMemoText(const std::string &text) = 0;
     // Replaces the picture of Img_Sign: centred at its own size, clipped by its pane.
-    virtual void ShowPicture(const signpad::BitmapImage &picture) = 0;
+    virtual void ShowPicture(const bitmap::BitmapImage &picture) = 0;
 
     // A modal box without an icon, one OK button, the program's name as its
     // caption; returns once the operator has closed it.

@@ -98,11 +98,11 @@ void MainForm::ShowData(const std::string &Data) {
 
     // The path stays bytes: a directory name that is not valid text still opens.
     const std::string path = signpad::SignBitmapPath();
-    signpad::BitmapImage picture;
-    const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &picture);
+    bitmap::BitmapImage picture;
+    const bitmap::BitmapVerdict verdict = bitmap::CheckBitmapFile(path, &picture);
     if (!verdict.Accepted()) {
         const std::string system = verdict.systemError != 0 ? view_.SystemErrorText(verdict.systemError) : "";
-        ShowBox(path + ": " + signpad::RefusalText(verdict, system), true);
+        ShowBox(path + ": " + bitmap::RefusalText(verdict, system), true);
         return;
     }
     view_.ShowPicture(picture);

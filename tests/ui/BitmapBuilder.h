@@ -1,8 +1,8 @@
-// The bitmap files of tests/BitmapBuilder.h for Qt tests: pictures as
+// The bitmap files of tests/bitmap/BitmapBuilder.h for Qt tests: pictures as
 // QImage, files as QByteArray.
 #pragma once
 
-#include "../BitmapBuilder.h"
+#include "../bitmap/BitmapBuilder.h"
 
 #include <QByteArray>
 #include <QColor>

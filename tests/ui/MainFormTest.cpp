@@ -2,7 +2,7 @@
 // recording library: what both windows (Qt and Win32) do, tested once, on
 // Linux and under wine. Also the window description: the alignments put
 // every control at its table place at the design size.
-#include "../BitmapBuilder.h"
+#include "../bitmap/BitmapBuilder.h"
 #include "DesignPlaces.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
@@ -26,12 +26,12 @@ public:
     std::string saleAmt = "1004";
     bool cheapWaitCursor = true;
     std::vector<std::string> events;
-    signpad::BitmapImage picture;
+    bitmap::BitmapImage picture;
 
     std::string ComPortText() override { return comPort; }
     std::string SaleAmtText() override { return saleAmt; }
     void SetMemoText(const std::string &text) override { events.push_back("memo " + text); }
-    void ShowPicture(const signpad::BitmapImage &shown) override {
+    void ShowPicture(const bitmap::BitmapImage &shown) override {
         picture = shown;
         events.push_back("picture " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
     }

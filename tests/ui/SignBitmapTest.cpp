@@ -1,8 +1,8 @@
 // The window's reader of the signature picture draws exactly the pixels that
-// the link's check decodes (the table of pictures and their pixels is
-// tests/BitmapVerdictTest.cpp), and tells a refused one with the check's
+// the bitmap check decodes (the table of pictures and their pixels is
+// tests/bitmap/BitmapVerdictTest.cpp), and tells a refused one with the check's
 // reason, or the system's words.
-#include "../BitmapBuilder.h"
+#include "../bitmap/BitmapBuilder.h"
 #include "BitmapCheck.h"
 #include "SignBitmap.h"
 
@@ -72,8 +72,8 @@ private slots:
         QFETCH(QByteArray, content);
         const std::string path = place(content.toStdString());
         QVERIFY(!path.empty());
-        signpad::BitmapImage decoded;
-        QVERIFY(signpad::CheckBitmapFile(path, &decoded).Accepted());
+        bitmap::BitmapImage decoded;
+        QVERIFY(bitmap::CheckBitmapFile(path, &decoded).Accepted());
 
         QString error;
         const QImage shown = ui::ReadSignBitmap(path, &error);
@@ -100,8 +100,8 @@ private slots:
     void aMissingFileInTheSystemsWords() {
         QString error;
         QVERIFY(ui::ReadSignBitmap(LinkPath(dir_.filePath("none.bmp")), &error).isNull());
-        const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(LinkPath(dir_.filePath("none.bmp")));
-        QCOMPARE(verdict.fault, signpad::BitmapFault::Unreadable);
+        const bitmap::BitmapVerdict verdict = bitmap::CheckBitmapFile(LinkPath(dir_.filePath("none.bmp")));
+        QCOMPARE(verdict.fault, bitmap::BitmapFault::Unreadable);
 #ifdef Q_OS_WIN
         wchar_t *text = nullptr;
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -110,10 +110,10 @@ private slots:
         LocalFree(text);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(error, QStringLiteral("파일을 열 수 없습니다: ") + expected);
-        QCOMPARE(QString::fromStdString(signpad::RefusalText(verdict)), QStringLiteral("파일을 열 수 없습니다: ") + expected);
+        QCOMPARE(QString::fromStdString(bitmap::RefusalText(verdict)), QStringLiteral("파일을 열 수 없습니다: ") + expected);
 #else
         QCOMPARE(error, QStringLiteral("파일을 열 수 없습니다: No such file or directory"));
-        QCOMPARE(signpad::RefusalText(verdict), std::string("파일을 열 수 없습니다: No such file or directory"));
+        QCOMPARE(bitmap::RefusalText(verdict), std::string("파일을 열 수 없습니다: No such file or directory"));
 #endif
     }
 };

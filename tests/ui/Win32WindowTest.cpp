@@ -6,7 +6,7 @@
 // from another program (and the session's end) while a box is open or the
 // library runs; and a window that cannot be made, made to fail by a hook.
 // The behaviour itself is MainFormTest's; this checks what the window adds.
-#include "../BitmapBuilder.h"
+#include "../bitmap/BitmapBuilder.h"
 #include "DesignPlaces.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"

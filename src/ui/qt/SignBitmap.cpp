@@ -4,7 +4,7 @@
 
 namespace ui {
 
-QImage PictureImage(const signpad::BitmapImage &image) {
+QImage PictureImage(const bitmap::BitmapImage &image) {
     // Format_ARGB32 is 0xAARRGGBB in a 32-bit word, straight alpha: the
     // decoder's own layout. copy() takes the pixels out of the vector.
     const QImage view(reinterpret_cast<const uchar *>(image.pixels.data()), image.width, image.height,
@@ -13,13 +13,13 @@ QImage PictureImage(const signpad::BitmapImage &image) {
 }
 
 QImage ReadSignBitmap(const std::string &path, QString *error) {
-    signpad::BitmapImage image;
-    const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path, &image);
+    bitmap::BitmapImage image;
+    const bitmap::BitmapVerdict verdict = bitmap::CheckBitmapFile(path, &image);
     if (!verdict.Accepted()) {
         // The system's words through Qt, from the locale's encoding; the
         // check's own reasons are UTF-8.
         const QString system = verdict.systemError != 0 ? qt_error_string(verdict.systemError) : QString();
-        *error = QString::fromStdString(signpad::RefusalText(verdict, system.toStdString()));
+        *error = QString::fromStdString(bitmap::RefusalText(verdict, system.toStdString()));
         return {};
     }
     QImage picture = PictureImage(image);

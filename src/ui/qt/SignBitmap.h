@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace signpad {
+namespace bitmap {
 struct BitmapImage;
 }
 
@@ -14,11 +14,11 @@ namespace ui {
 
 // The decoded picture as Qt's image, a copy of its pixels; a null image
 // when there is no memory for it.
-QImage PictureImage(const signpad::BitmapImage &image);
+QImage PictureImage(const bitmap::BitmapImage &image);
 
 // The picture in the Windows bitmap at path (bytes as the link worked them
 // out); a null image and the reason in *error when it cannot be shown. The
-// link's bitmap check (BitmapCheck.h) judges and decodes the file, the
+// bitmap check (BitmapCheck.h) judges and decodes the file, the
 // verdict the console reports too: the window shows exactly its pixels.
 QImage ReadSignBitmap(const std::string &path, QString *error);
 

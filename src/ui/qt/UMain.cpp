@@ -126,7 +126,7 @@ void TFMain::SetMemoText(const std::string &text) {
     Mem_Log->setPlainText(QString::fromStdString(text));
 }
 
-void TFMain::ShowPicture(const signpad::BitmapImage &picture) {
+void TFMain::ShowPicture(const bitmap::BitmapImage &picture) {
     Img_Sign->setPixmap(QPixmap::fromImage(ui::PictureImage(picture)));
 }
 

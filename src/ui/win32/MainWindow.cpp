@@ -107,7 +107,7 @@ private:
         // The edit control breaks lines at CR LF only.
         SetWindowTextW(Control(ControlId::Mem_Log), signpad::WideFromUtf8(signpad::WithLineBreaks(text, "\r\n")).c_str());
     }
-    void ShowPicture(const signpad::BitmapImage &picture) override {
+    void ShowPicture(const bitmap::BitmapImage &picture) override {
         SetPicture(Control(ControlId::Img_Sign), picture);
     }
     void ShowMessage(const std::string &text) override { ShowMessageBox(window_, text); }

@@ -11,7 +11,7 @@ namespace {
 // transparency, the same composited over the pane's colour (a 32-bit DIB
 // ignores its top byte, so an opaque picture is drawn as it is).
 struct Shown {
-    signpad::BitmapImage picture;
+    bitmap::BitmapImage picture;
     bool translucent = false;
     std::vector<std::uint32_t> composited;
     COLORREF compositedOver = CLR_INVALID;
@@ -102,7 +102,7 @@ HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE inst
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-void SetPicture(HWND box, const signpad::BitmapImage &picture) {
+void SetPicture(HWND box, const bitmap::BitmapImage &picture) {
     auto shown = std::make_unique<Shown>();
     shown->picture = picture;
     for (const std::uint32_t pixel : picture.pixels)

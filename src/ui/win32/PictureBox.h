@@ -16,6 +16,6 @@ void RegisterPictureClass(HINSTANCE instance);
 HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE instance);
 
 // Replaces the picture shown (a copy is kept).
-void SetPicture(HWND box, const signpad::BitmapImage &picture);
+void SetPicture(HWND box, const bitmap::BitmapImage &picture);
 
 } // namespace win32

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace signpad {
+namespace bitmap {
 namespace {
 
 constexpr std::int64_t kFileHeader = 14;
@@ -213,4 +213,4 @@ BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::
     return layout;
 }
 
-} // namespace signpad
+} // namespace bitmap

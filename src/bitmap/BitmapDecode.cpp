@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace signpad {
+namespace bitmap {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
@@ -121,4 +121,4 @@ PixelStream ReadBitmapPixels(const BitmapLayout &layout, const unsigned char *fi
     return stream;
 }
 
-} // namespace signpad
+} // namespace bitmap

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace signpad {
+namespace bitmap {
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) {
@@ -24,10 +24,10 @@ void BitmapFile::Close() {
 
 BitmapFile::Status BitmapFile::Open(const std::string &path) {
     Close();
-    // The link's paths are UTF-8; the wide API takes any name the file
+    // Paths come as UTF-8; the wide API takes any name the file
     // system holds, whatever the ANSI code page.
     std::wstring wide;
-    if (!Widen(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) {
+    if (!signpad::Widen(CP_UTF8, MB_ERR_INVALID_CHARS, path, wide)) {
         error_ = static_cast<int>(GetLastError());
         return Status::OpenFailed;
     }
@@ -56,7 +56,7 @@ BitmapFile::Status BitmapFile::Open(const std::string &path) {
 }
 
 std::string BitmapFile::ErrorText() const {
-    return SystemErrorText(static_cast<DWORD>(error_));
+    return signpad::SystemErrorText(static_cast<DWORD>(error_));
 }
 
 std::int64_t BitmapFile::Read(char *buffer, std::int64_t n) {
@@ -75,4 +75,4 @@ std::int64_t BitmapFile::Read(char *buffer, std::int64_t n) {
     return got;
 }
 
-} // namespace signpad
+} // namespace bitmap

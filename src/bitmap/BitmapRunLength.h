@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace signpad {
+namespace bitmap {
 
 // The pixels as the file holds them: how many bytes they take, or why they
 // are refused.
@@ -34,4 +34,4 @@ struct RunLengthCanvas {
 PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size,
                           const RunLengthCanvas *canvas = nullptr);
 
-} // namespace signpad
+} // namespace bitmap

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace signpad {
+namespace bitmap {
 
 PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data, std::int64_t size,
                           const RunLengthCanvas *canvas) {
@@ -76,4 +76,4 @@ PixelStream WalkRunLength(const BitmapLayout &layout, const unsigned char *data,
     return stream;
 }
 
-} // namespace signpad
+} // namespace bitmap

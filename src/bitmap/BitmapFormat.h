@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace signpad {
+namespace bitmap {
 
 // Bounds, far beyond any pad's picture: at most 64 MiB once decoded at four
 // bytes a pixel.
@@ -85,4 +85,4 @@ struct BitmapLayout {
 // bounded, so none can overflow.
 BitmapLayout ReadBitmapLayout(const unsigned char *head, std::size_t size, std::int64_t fileSize);
 
-} // namespace signpad
+} // namespace bitmap

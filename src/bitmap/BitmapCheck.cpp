@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace signpad {
+namespace bitmap {
 namespace {
 
 BitmapVerdict Refuse(BitmapFault fault, std::string reason) {
@@ -92,4 +92,4 @@ std::string RefusalText(const BitmapVerdict &verdict, const std::string &systemW
     return verdict.reason + ": " + systemWords;
 }
 
-} // namespace signpad
+} // namespace bitmap

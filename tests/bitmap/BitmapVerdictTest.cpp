@@ -1,5 +1,5 @@
 // One table of signature pictures, each put at the bitmap's path and judged
-// by the link's check: refused with its fault, or accepted and decoded to
+// by the bitmap check: refused with its fault, or accepted and decoded to
 // exactly the pixels the file was written from (the table knows them; they
 // are never read back through the check). On Unix the console program gives
 // the same verdict for each, with a library that writes no bitmap. Plain
@@ -399,7 +399,7 @@ bool StartsInHangul(const std::string &text) {
     return code >= 0xAC00 && code <= 0xD7A3;
 }
 
-testing::AssertionResult SamePixels(const Picture &expected, const signpad::BitmapImage &image) {
+testing::AssertionResult SamePixels(const Picture &expected, const bitmap::BitmapImage &image) {
     if (image.width != expected.width || image.height != expected.height ||
         image.pixels.size() != expected.pixels.size())
         return testing::AssertionFailure() << "decoded " << image.width << " x " << image.height << " ("
@@ -454,14 +454,14 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
     const std::string path = Utf8(bitmapPath());
 
     // As the console asks: the verdict alone.
-    const signpad::BitmapVerdict verdict = signpad::CheckBitmapFile(path);
-    const char *name = signpad::BitmapFaultName(verdict.fault);
+    const bitmap::BitmapVerdict verdict = bitmap::CheckBitmapFile(path);
+    const char *name = bitmap::BitmapFaultName(verdict.fault);
     EXPECT_EQ(name ? name : "", row.fault) << verdict.reason;
 
     // As a window asks: the same verdict, and the pixels.
-    signpad::BitmapImage image;
+    bitmap::BitmapImage image;
     image.width = -1;
-    const signpad::BitmapVerdict decoded = signpad::CheckBitmapFile(path, &image);
+    const bitmap::BitmapVerdict decoded = bitmap::CheckBitmapFile(path, &image);
     EXPECT_EQ(decoded.fault, verdict.fault);
     EXPECT_EQ(decoded.reason, verdict.reason);
     EXPECT_EQ(decoded.systemError, verdict.systemError);
@@ -501,7 +501,7 @@ TEST_P(BitmapVerdictTest, OneVerdictAndTheFilesOwnPixels) {
         EXPECT_EQ(bitmap.at("width"), verdict.width);
         EXPECT_EQ(bitmap.at("height"), verdict.height);
     } else {
-        EXPECT_EQ(json.at("message"), path + ": " + signpad::RefusalText(verdict));
+        EXPECT_EQ(json.at("message"), path + ": " + bitmap::RefusalText(verdict));
     }
 #endif
 }

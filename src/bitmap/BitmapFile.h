@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace signpad {
+namespace bitmap {
 
 class BitmapFile {
 public:
@@ -17,7 +17,7 @@ public:
     BitmapFile &operator=(const BitmapFile &) = delete;
     ~BitmapFile();
 
-    // Opens path as the link worked it out (the system's own bytes; UTF-8 on
+    // Opens path as the system names it (its own bytes; UTF-8 on
     // Windows), with no detour through another encoding. Whether it is a
     // regular file is asked of the open file itself, so nothing can be
     // swapped in between; anything else is closed again at once.
@@ -45,4 +45,4 @@ private:
     int error_ = 0;
 };
 
-} // namespace signpad
+} // namespace bitmap

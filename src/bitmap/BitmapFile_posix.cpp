@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace signpad {
+namespace bitmap {
 
 BitmapFile::~BitmapFile() {
     Close();
@@ -66,4 +66,4 @@ std::int64_t BitmapFile::Read(char *buffer, std::int64_t n) {
     return got;
 }
 
-} // namespace signpad
+} // namespace bitmap

@@ -1,5 +1,5 @@
 // Opening the signature bitmap's file, on each system (Windows under wine):
-// a Korean path given as the link gives it, regular files only, and reads
+// a Korean path in the system's own bytes, regular files only, and reads
 // that stop where the caller says.
 #include "BitmapFile.h"
 
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(BitmapFileTest, ReadsARegularFileByItsKoreanPathAsFarAsAsked) {
     const std::string content = "BM" + std::string(100, 'x');
-    signpad::BitmapFile file;
-    ASSERT_EQ(file.Open(write("서명이미지.bmp", content)), signpad::BitmapFile::Status::Ok);
+    bitmap::BitmapFile file;
+    ASSERT_EQ(file.Open(write("서명이미지.bmp", content)), bitmap::BitmapFile::Status::Ok);
     EXPECT_EQ(file.Size(), 102);
     std::string head(10, '\0');
     EXPECT_EQ(file.Read(head.data(), 10), 10);
@@ -58,13 +58,13 @@ TEST_F(BitmapFileTest, ReadsARegularFileByItsKoreanPathAsFarAsAsked) {
 
 TEST_F(BitmapFileTest, RefusesADirectory) {
     fs::create_directory(dir_ / fs::u8path("서명이미지.bmp"));
-    signpad::BitmapFile file;
-    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("서명이미지.bmp"))), signpad::BitmapFile::Status::NotRegularFile);
+    bitmap::BitmapFile file;
+    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("서명이미지.bmp"))), bitmap::BitmapFile::Status::NotRegularFile);
 }
 
 TEST_F(BitmapFileTest, ReportsAMissingFileWithTheSystemsCode) {
-    signpad::BitmapFile file;
-    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("없음.bmp"))), signpad::BitmapFile::Status::OpenFailed);
+    bitmap::BitmapFile file;
+    EXPECT_EQ(file.Open(Utf8(dir_ / fs::u8path("없음.bmp"))), bitmap::BitmapFile::Status::OpenFailed);
     EXPECT_EQ(file.Error(), 2); // ENOENT, ERROR_FILE_NOT_FOUND
 }
 
@@ -76,8 +76,8 @@ TEST_F(BitmapFileTest, RefusesAFifoAndADeviceWithoutBlocking) {
     const std::string zero = Utf8(dir_ / "zero.bmp");
     ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
     for (const std::string &path : {fifo, zero}) {
-        signpad::BitmapFile file;
-        EXPECT_EQ(file.Open(path), signpad::BitmapFile::Status::NotRegularFile) << path;
+        bitmap::BitmapFile file;
+        EXPECT_EQ(file.Open(path), bitmap::BitmapFile::Status::NotRegularFile) << path;
     }
 }
 #endif

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace signpad {
+namespace bitmap {
 
 struct BitmapImage {
     std::int32_t width = 0;
@@ -39,4 +39,4 @@ struct BitmapImage {
 PixelStream ReadBitmapPixels(const BitmapLayout &layout, const unsigned char *file, std::int64_t size,
                              BitmapImage *image);
 
-} // namespace signpad
+} // namespace bitmap

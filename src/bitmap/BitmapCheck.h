@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace signpad {
+namespace bitmap {
 
 struct BitmapVerdict {
     BitmapFault fault = BitmapFault::None;
@@ -37,4 +37,4 @@ BitmapVerdict CheckBitmapFile(const std::string &path, BitmapImage *image = null
 std::string RefusalText(const BitmapVerdict &verdict);
 std::string RefusalText(const BitmapVerdict &verdict, const std::string &systemWords);
 
-} // namespace signpad
+} // namespace bitmap
