@@ -207,8 +207,8 @@ mkdir "$work/32"
 printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x03\x00\x01\x00\x00\x00' >"$work/32/libzelkpos.so"
 head -c 64 /dev/zero >>"$work/32/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/32" "$doctor"
-expect "32-bit: stage 1 names the file and its architecture" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"; echo $?)"
+expect "32-bit: stage 1 names the file and its architecture, which is in nobody's way" \
+  "$([ $rc = 0 ] && has "$out" "[1] 정보  찾는 곳 LD_LIBRARY_PATH $work/32/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"; echo $?)"
 expect "32-bit: the programs would silently load the next file" "$(has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so"; echo $?)"
 
 # The library's name without ZELK_POS_TRANS: the programs do not start.
