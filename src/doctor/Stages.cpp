@@ -174,6 +174,9 @@ Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> on
     JudgeSearch(d, start);
     CheckUnsearched(d);
     const bool started = JudgeStart(d, start);
+#ifndef _WIN32
+    JudgeWindow(d, TryWindow());
+#endif
     const BindFacts bind = TryBind(start);
     const bool transCallable = JudgeEntryPoints(d, started, start, bind);
 
