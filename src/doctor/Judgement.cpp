@@ -134,6 +134,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
             else d.add(kSearch, Verdict::Info, "search.place", {{"place", place.place}, {"dirs", place.dirs}});
         }
     };
+    // A file the loader passes by is in nobody's way once a later one is taken.
+    const bool taken = std::any_of(start.files.begin(), start.files.end(),
+                                   [&start](const TriedFile &f) { return DecideFile(f, start) == FileFate::Taken; });
     for (const TriedFile &file : start.files) {
         placesUpTo(d.candidates.size());
         const FileFate fate = DecideFile(file, start);
@@ -148,8 +151,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         candidate.stops = fate == FileFate::Waits || fate == FileFate::Refused || fate == FileFate::StoppedAt ||
                           ((fate == FileFate::Locked || fate == FileFate::OtherKind) && file.path == start.last);
         const Verdict verdict = fate == FileFate::Taken || fate == FileFate::PreloadUsed ? Verdict::Pass
-                                : fate == FileFate::Hidden || fate == FileFate::Preloaded ? Verdict::Info
-                                                                                         : Verdict::Fail;
+                                : fate == FileFate::Hidden || fate == FileFate::Preloaded || (fate == FileFate::Skipped && taken)
+                                    ? Verdict::Info
+                                    : Verdict::Fail;
         d.add(kSearch, verdict, FateCode(fate), FileFacts(fate, file, start));
         d.candidates.push_back(std::move(candidate));
     }
