@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                   {{Verdict::Fail, "library.nowhere", {{"library", "libzelkpos.so"}}}},
                   {{Verdict::Fail, "start.loaderRefused",
                     {{"path", ""}, {"loaderError", "libzelkpos.so: cannot open shared object file: No such file or directory"}}}}},
-        // A 32-bit file passed over, the next one taken.
+        // A 32-bit file passed over, the next one taken: in nobody's way.
         StartCase{"OtherClassSkipped", With([](doctor::StartFacts &s) {
                       doctor::TriedFile other = File("LD_LIBRARY_PATH", "/v/libzelkpos.so");
                       other.format = "ELF 32비트 i386 공유 라이브러리";
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       other.skipWhy = "ELF 클래스가 다릅니다";
                       s.files.insert(s.files.begin(), other);
                   }),
-                  {{Verdict::Fail, "library.otherArchitecture",
+                  {{Verdict::Info, "library.otherArchitecture",
                     {{"place", "LD_LIBRARY_PATH"}, {"path", "/v/libzelkpos.so"}, {"format", "ELF 32비트 i386 공유 라이브러리"},
                      {"matches", false}, {"why", "ELF 클래스가 다릅니다"}, {"programArchitecture", "ELF 64비트 x86-64"}}},
                    kUsed},

@@ -10,7 +10,7 @@
 # DllMain crashes, returns FALSE, never returns, ends its process with
 # status 0, or starts a process that would outlive the load: the report is
 # whole every time and nothing is left running; the search order against
-# what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
+# what signpad.exe really loads: SafeDllSearchMode 0, 1 and 2, an empty file
 # and a folder named zelkpos.dll before a good one on PATH, and PATH naming
 # the program folder again in other case with a trailing backslash; a DLL
 # missing two imports down and one of the other architecture; entry points
@@ -29,7 +29,8 @@ run32=${3:-OFF}
 needs_missing=$1/needsmissing/zelkpos.dll
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
-work=$(mktemp -d)
+# Without a folder of its own (a full disk) every path below would be under /.
+work=$(mktemp -d) && [ -d "$work" ] || give_up "mktemp makes the test's folder"
 system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
 dosdevices=$WINEPREFIX/dosdevices
@@ -242,6 +243,11 @@ wine_for x86_64 reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/d
 result=$(loaded)
 expect "SafeDllSearchMode 0: the current folder before the system folders ($result)" \
   "$(same_file "$result" "$work/order/cwd/zelkpos.dll"; echo $?)"
+# Any value but 0 keeps the safe order: 2 is not 0.
+wine_for x86_64 reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 2 /f >/dev/null
+result=$(loaded)
+expect "SafeDllSearchMode 2: as 1, the Windows folder before the current folder ($result)" \
+  "$(same_file "$result" "$windows/zelkpos.dll"; echo $?)"
 wine_for x86_64 reg delete "$session" /v SafeDllSearchMode /f >/dev/null
 rm "$work/order/cwd/zelkpos.dll" "$windows/zelkpos.dll"
 cp "$win64/zelkpos.dll" "$work/order/prog/"

@@ -134,6 +134,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
             else d.add(kSearch, Verdict::Info, "search.place", {{"place", place.place}, {"dirs", place.dirs}});
         }
     };
+    // A file the loader passes by is in nobody's way once a later one is taken.
+    const bool taken = std::any_of(start.files.begin(), start.files.end(),
+                                   [&start](const TriedFile &f) { return DecideFile(f, start) == FileFate::Taken; });
     for (const TriedFile &file : start.files) {
         placesUpTo(d.candidates.size());
         const FileFate fate = DecideFile(file, start);
@@ -148,8 +151,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         candidate.stops = fate == FileFate::Waits || fate == FileFate::Refused || fate == FileFate::StoppedAt ||
                           ((fate == FileFate::Locked || fate == FileFate::OtherKind) && file.path == start.last);
         const Verdict verdict = fate == FileFate::Taken || fate == FileFate::PreloadUsed ? Verdict::Pass
-                                : fate == FileFate::Hidden || fate == FileFate::Preloaded ? Verdict::Info
-                                                                                         : Verdict::Fail;
+                                : fate == FileFate::Hidden || fate == FileFate::Preloaded || (fate == FileFate::Skipped && taken)
+                                    ? Verdict::Info
+                                    : Verdict::Fail;
         d.add(kSearch, verdict, FateCode(fate), FileFacts(fate, file, start));
         d.candidates.push_back(std::move(candidate));
     }
@@ -168,6 +172,29 @@ bool JudgeStart(Diagnosis &d, const StartFacts &start) {
     }
     for (const std::string &line : start.missingDlls) d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"detail", line}});
     return false;
+}
+
+std::string TakenFile(const Diagnosis &d) {
+    if (d.loadedFile) return *d.loadedFile;
+    for (const Candidate &candidate : d.candidates)
+        if (candidate.used) return candidate.path;
+    return {};
+}
+
+void JudgeIdentity(Diagnosis &d, const LibraryIdentity &identity) {
+    if (!identity.read) {
+        d.add(kLoad, Verdict::Info, "library.unreadable", {{"path", identity.path}, {"why", identity.why}});
+        return;
+    }
+    Facts facts{{"path", identity.path}, {"size", identity.size}, {"modified", UtcTime(identity.modified)}, {"sha256", identity.sha256}};
+    if (identity.soname) facts["soname"] = identity.soname->empty() ? Facts(nullptr) : Facts(*identity.soname);
+    if (!identity.soname) {
+        const bool has = identity.version.has_value();
+        facts["companyName"] = has ? Facts(identity.version->companyName) : Facts(nullptr);
+        facts["productName"] = has ? Facts(identity.version->productName) : Facts(nullptr);
+        facts["fileVersion"] = has ? Facts(identity.version->fileVersion) : Facts(nullptr);
+    }
+    d.add(kLoad, Verdict::Info, "library.identity", std::move(facts));
 }
 
 bool JudgeEntryPoints(Diagnosis &d, bool started, const StartFacts &start, const BindFacts &bind) {

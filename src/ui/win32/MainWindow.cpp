@@ -92,7 +92,11 @@ private:
     // when they were placed for that size already.
     std::vector<ui::Rect> Places();
     void Arrange();
-    void FocusMoved(HWND button, bool gained);
+    // The focus came to or left a control: the button Enter presses from
+    // it looks like the default one while it has the focus.
+    void FocusMoved(const ui::ControlEntry &entry, bool gained);
+    // The control with the focus (a combo box for its edit field), or null.
+    const ui::ControlEntry *Focused() const;
     // After a handler has returned: a close held meanwhile is carried out.
     void CloseIfHeld();
 
@@ -117,7 +121,7 @@ private:
     HINSTANCE instance_;
     HWND window_ = nullptr;
     Fault fault_;
-    int dpi_ = 96;
+    int dpi_ = 96; // the dpi the form is laid out at: the system's, or less to fit the screen
     SIZE arranged_ = {-1, -1}; // the client size the controls were last placed for
     HFONT fonts_[3] = {};
     std::map<ControlId, HWND> controls_;
@@ -291,34 +295,51 @@ void Form::Arrange() {
     }
 }
 
-// The focused button is the default one (Enter presses it) and looks it.
-void Form::FocusMoved(HWND button, bool gained) {
-    SendMessageW(button, BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+void Form::FocusMoved(const ui::ControlEntry &entry, bool gained) {
+    if (entry.enter == ControlId::FMain) return;
+    SendMessageW(Control(entry.enter), BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
-// Where the outer window of that size opens: its designed place, kept
-// inside the work area of the monitor that place lies on.
-ui::Rect Placed(ui::Size outer, int dpi) {
-    const RECT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi),
-                           ui::Scaled(ui::kFormLeft, dpi) + outer.width, ui::Scaled(ui::kFormTop, dpi) + outer.height};
+const ui::ControlEntry *Form::Focused() const {
+    HWND focus = GetFocus();
+    if (focus == nullptr) return nullptr;
+    for (const auto &control : controls_)
+        if (focus == control.second) return &ui::FormControl(control.first);
+    // The port box's own edit field.
+    for (const auto &control : controls_)
+        if (ui::FormControl(control.first).kind == ControlKind::ComboBox && GetParent(focus) == control.second)
+            return &ui::FormControl(control.first);
+    return nullptr;
+}
+
+// The work area of the monitor that the window's designed place (scaled
+// to the system's dpi) lies on.
+ui::Rect WorkArea(int dpi) {
+    const POINT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi)};
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&designed, MONITOR_DEFAULTTONEAREST), &monitor))
+    if (!GetMonitorInfoW(MonitorFromPoint(designed, MONITOR_DEFAULTTONEAREST), &monitor))
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
     const RECT &work = monitor.rcWork;
-    return ui::PlaceOnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top}, dpi);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 bool Form::Create(int showCommand) {
     HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const ui::Rect work = WorkArea(systemDpi);
+    // Where the design at the system's dpi is larger than the work area,
+    // the whole form (places, sizes, fonts) is laid out smaller to fit.
+    dpi_ = ui::FittingDpi(systemDpi, {frame.right - frame.left, frame.bottom - frame.top}, work);
     if (!MakeFonts()) return false;
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer = {0, 0, ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_)};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    const ui::Rect place = Placed({outer.right - outer.left, outer.bottom - outer.top}, dpi_);
+    const ui::Rect place = ui::PlaceOnScreen({outer.right - outer.left, outer.bottom - outer.top}, work, systemDpi);
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Wide(ui::kFormCaption).c_str(), style,
                                         place.left, place.top, place.width, place.height, nullptr, nullptr,
                                         instance_, this);
@@ -390,33 +411,38 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam && (!form_ || form_->CloseRequested())) DestroyWindow(window_);
         return 0;
     case WM_COMMAND: {
-        const auto id = static_cast<ControlId>(LOWORD(wParam));
+        // A control's notification; the dialog manager's IDOK and IDCANCEL
+        // name none of them.
+        const ui::ControlEntry *entry = ui::FindControl(LOWORD(wParam));
         const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from == nullptr || (id != ControlId::Btn_SignReq && id != ControlId::Btn_SignPadInit)) return 0;
-        switch (HIWORD(wParam)) {
-        case BN_CLICKED:
-            if (!form_) break;
-            if (id == ControlId::Btn_SignReq)
-                form_->Btn_SignReqClick();
-            else
-                form_->Btn_SignPadInitClick();
-            CloseIfHeld();
+        if (from == nullptr || entry == nullptr || controls_.count(entry->id) == 0 || from != Control(entry->id))
+            return 0;
+        const WORD code = HIWORD(wParam);
+        switch (entry->kind) {
+        case ControlKind::Button:
+            if (code == BN_CLICKED && form_) {
+                form_->Click(entry->id);
+                CloseIfHeld();
+            }
+            if (code == BN_SETFOCUS || code == BN_KILLFOCUS) FocusMoved(*entry, code == BN_SETFOCUS);
             break;
-        case BN_SETFOCUS:
-            FocusMoved(from, true);
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            if (code == EN_SETFOCUS || code == EN_KILLFOCUS) FocusMoved(*entry, code == EN_SETFOCUS);
             break;
-        case BN_KILLFOCUS:
-            FocusMoved(from, false);
+        case ControlKind::ComboBox:
+            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) FocusMoved(*entry, code == CBN_SETFOCUS);
+            break;
+        default:
             break;
         }
         return 0;
     }
     case DM_GETDEFID: {
-        // Enter presses the focused button; elsewhere nothing.
-        HWND focus = GetFocus();
-        for (ControlId id : {ControlId::Btn_SignReq, ControlId::Btn_SignPadInit})
-            if (focus == Control(id)) return MAKELRESULT(static_cast<int>(id), DC_HASDEFID);
-        return 0;
+        // Enter presses the button the focused control names; elsewhere nothing.
+        const ui::ControlEntry *focused = Focused();
+        if (focused == nullptr || focused->enter == ControlId::FMain) return 0;
+        return MAKELRESULT(static_cast<int>(focused->enter), DC_HASDEFID);
     }
     case WM_SETCURSOR:
         if (pointer_ == ui::Pointer::Wait) {
@@ -501,9 +527,8 @@ HWND ShowFMain(HINSTANCE instance, int showCommand, std::string &failure) {
 bool TranslateFormMessage(HWND form, MSG &message) {
     // A held Enter presses the button once: its repeats go nowhere.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && (message.lParam & (1 << 30)) != 0) {
-        wchar_t className[16] = {};
-        GetClassNameW(GetFocus(), className, 16);
-        if (lstrcmpiW(className, WC_BUTTONW) == 0) return true;
+        const ui::ControlEntry *focused = ui::FindControl(GetDlgCtrlID(GetFocus()));
+        if (focused != nullptr && focused->enter != ControlId::FMain) return true;
     }
     return IsDialogMessageW(form, &message) != FALSE;
 }
