@@ -10,10 +10,12 @@
 namespace {
 
 // The locale's character set when text must be converted to and from it;
-// empty for UTF-8 and for the C locale, whose bytes pass through.
+// empty for UTF-8 and for the C locale, whose bytes pass through. Never
+// destroyed: the console still words a library's exit after the program's
+// objects are gone.
 std::string &Charset() {
-    static std::string charset;
-    return charset;
+    static std::string *const charset = new std::string;
+    return *charset;
 }
 
 // Converts all of `in`; a byte sequence that does not convert fails the
