@@ -278,6 +278,11 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: a missing bitmap's path names the file" \
     "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: $(euc '파일을 열 수 없습니다'): No such file or directory" ]; echo $?)"
+  # A character EUC-KR cannot show is one '?', and the rest of the line prints.
+  mkdir -p "$work/demo-café-pos" && : >"$work/demo-café-pos/SignData"
+  err=$(cd "$work/demo-café-pos" && LC_ALL=ko_KR.EUC-KR "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+  expect "EUC-KR: a folder with a character the set lacks is named to its end" \
+    "$([ $rc = 1 ] && [ "$err" = "$(euc 'ERR: 디렉토리 생성실패 [')$work/demo-caf?-pos/SignData]" ]; echo $?)"
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
   out=$(LC_ALL=ko_KR.EUC-KR "$signpad" --json record sign $'\xFF\xFF' 2>"$work/err"); rc=$?

@@ -66,7 +66,7 @@ std::string UsageText() {
            "옵션:\n"
            "  --json  결과를 JSON 객체 하나로 표준출력에 (실패해도)\n"
            "  --      옵션의 끝: 뒤의 인자는 '-'로 시작해도 값 (예: signpad sign -- -5)\n"
-           "종료 상태: 0 성공, 1 알린 실패, 2 사용법 오류, 3 명령을 마치기 전에 라이브러리가 프로그램을 끝냄\n";
+           "종료 상태: 0 성공, 1 알린 실패, 2 사용법 오류\n";
 }
 
 Parsed ParseCommandLine(const std::vector<std::string> &args) {

@@ -57,6 +57,7 @@ bool ConsoleArguments(int argc, char **argv, std::vector<std::string> &args) {
     // A reader that went away is a write error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     std::setlocale(LC_CTYPE, "");
+    Charset().clear();
     const char *codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") != 0 && std::strcmp(codeset, "ANSI_X3.4-1968") != 0) {
         // Only where the converter knows the set; otherwise as typed, as before.
