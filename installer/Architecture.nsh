@@ -1,13 +1,22 @@
-; Whether this installer's programs suit the till: of the architecture of
-; the zelkpos.dll their loader will find, not beside an install of the
-; other architecture, and not older than the version installed.
+; Whether this installer's programs suit the till: the zelkpos.dll their
+; loader will meet is one they load (or there is none), as zelkpos-probe
+; finds by the loader's rules; not beside an install of the other
+; architecture, and not older than the version installed.
 
 !include "x64.nsh"
 !include "WordFunc.nsh"
 
+!define EXIT_UNREADABLE 10 ; the zelkpos.dll the loader meets cannot be read now
+!define EXIT_UNUSABLE 11   ; a zelkpos.dll neither installer's programs can use
+!define EXIT_MISPLACED 12  ; a DLL in the other architecture's system folder
+
 Var ProbeStatus    ; zelkpos-probe's status for this installer's programs
 Var ProbeFound     ; the zelkpos.dll they would load, "" for none
 Var FoundElsewhere ; 1 when that DLL is outside $INSTDIR: no stand-in then
+Var ProbeKind      ; what the file the probe names is
+Var ProbeFolder    ; a misplaced DLL: the system folder it belongs in
+Var ProbeSuits     ; a misplaced DLL: "own" when it suits this installer once moved
+Var ArchitectureStatus ; the status when ArchitectureProblem refuses
 
 ; NewerInstalled: $R9 <- the reason when the Apps entry names a newer
 ; version than this one, else "". Going back is uninstalling first.
@@ -27,12 +36,16 @@ Function NewerInstalled
 FunctionEnd
 
 ; Probe: [arch] -> zelkpos-probe's status for that architecture's programs
-; in $INSTDIR; $R8 <- the DLL it names, $R7 <- where it was found.
+; in $INSTDIR; $R8 <- the DLL it names, $R7 <- where it was found, and
+; ProbeKind, ProbeFolder, ProbeSuits.
 Function Probe
   Exch $0
   Push $1
   StrCpy $R8 ""
   StrCpy $R7 ""
+  StrCpy $ProbeKind ""
+  StrCpy $ProbeFolder ""
+  StrCpy $ProbeSuits ""
   ${IfNot} ${FileExists} "$PLUGINSDIR\zelkpos-probe.exe"
     File "/oname=$PLUGINSDIR\zelkpos-probe.exe" "${SETUP}\zelkpos-probe.exe"
   ${EndIf}
@@ -47,6 +60,9 @@ Function Probe
   ${IfNot} ${Errors}
     FileReadUTF16LE $1 $R8
     FileReadUTF16LE $1 $R7
+    FileReadUTF16LE $1 $ProbeKind
+    FileReadUTF16LE $1 $ProbeFolder
+    FileReadUTF16LE $1 $ProbeSuits
     FileClose $1
     Push $R8
     Call TrimNewline
@@ -54,21 +70,33 @@ Function Probe
     Push $R7
     Call TrimNewline
     Pop $R7
+    Push $ProbeKind
+    Call TrimNewline
+    Pop $ProbeKind
+    Push $ProbeFolder
+    Call TrimNewline
+    Pop $ProbeFolder
+    Push $ProbeSuits
+    Call TrimNewline
+    Pop $ProbeSuits
   ${EndIf}
   Pop $1
   Exch $0
 FunctionEnd
 
 ; ArchitectureProblem: $R9 <- the reason this installer's programs would not
-; suit the till, else "". The zelkpos.dll their loader would find must be of
-; their architecture: one of the other architecture found first (which the
-; loader passes by), or found only by the other architecture's programs
-; (in SysWOW64, say, for a 64-bit installer), means the other installer.
-; So does an install of the other architecture: the two would share the
-; shortcut and the Apps entry's name. Sets ProbeFound and FoundElsewhere.
+; suit the till, else "", and ArchitectureStatus <- the installer's status
+; for it. zelkpos-probe judges the zelkpos.dll the programs' loader will
+; meet, for both architectures' programs, and says what to do: install, take
+; the other installer (only its programs load the DLL found), or neither
+; (a DLL that cannot be read now, a file no program can use, a DLL in the
+; other architecture's system folder). An install of the other architecture
+; refuses too: the two would share the shortcut and the Apps entry's name.
+; Sets ProbeFound and FoundElsewhere.
 Function ArchitectureProblem
   Push $0
   StrCpy $R9 ""
+  StrCpy $ArchitectureStatus ${EXIT_ARCH}
   ; the other architecture's Apps entry (the other registry view)
   StrCpy $0 ""
   !if ${ARCH} == "x86_64"
@@ -92,7 +120,6 @@ Function ArchitectureProblem
     Pop $ProbeStatus
     StrCpy $ProbeFound ""
     ${If} $ProbeStatus = 0
-    ${OrIf} $ProbeStatus = 4
       StrCpy $ProbeFound $R8
     ${EndIf}
     StrCpy $FoundElsewhere 0
@@ -102,24 +129,26 @@ Function ArchitectureProblem
     ${EndIf}
     ${If} $ProbeStatus = 0
       DetailPrint "프로그램이 불러올 zelkpos.dll: $R8 ($R7)"
-    ${ElseIf} $ProbeStatus = 4
-      ; The programs cannot load it whatever their architecture:
-      ; signpad-doctor names the fault once installed.
-      DetailPrint "$R8 ($R7): 불러올 수 있는 DLL이 아닙니다. 설치한 뒤 signpad-doctor로 확인하십시오."
-    ${ElseIf} $ProbeStatus = 2
-      StrCpy $R9 "프로그램이 찾을 zelkpos.dll($R8, $R7)이 ${OTHER_BITS} DLL이어서, 이 설치 프로그램의 ${BITS} 프로그램은 그것을 불러올 수 없습니다. 아무것도 바꾸지 않았습니다. ${OTHER_SETUP}(으)로 설치하십시오."
     ${ElseIf} $ProbeStatus = 3
-      ; None for our programs: does the other architecture's find one?
-      ${If} ${RunningX64}
-        Push ${OTHER_ARCH}
-        Call Probe
-        Pop $0
-        ${If} $0 = 0
-          StrCpy $R9 "이 컴퓨터의 zelkpos.dll($R8, $R7)은 ${OTHER_BITS} 프로그램만 찾아 불러올 수 있습니다. 이 설치 프로그램의 ${BITS} 프로그램은 그것을 찾지 못하고 대신 시험용 zelkpos.dll을 쓰게 되므로 아무것도 바꾸지 않았습니다. ${OTHER_SETUP}(으)로 설치하십시오."
-        ${EndIf}
+      ; none anywhere: the stand-in goes in
+    ${ElseIf} $ProbeStatus = 8
+      StrCpy $R9 "프로그램이 찾을 zelkpos.dll($R8, $R7)은 $ProbeKind이어서 ${OTHER_BITS} 프로그램만 불러올 수 있습니다. 이 설치 프로그램의 ${BITS} 프로그램은 그것을 불러올 수 없으므로 아무것도 바꾸지 않았습니다. ${OTHER_SETUP}(으)로 설치하십시오."
+    ${ElseIf} $ProbeStatus = 10
+      StrCpy $ArchitectureStatus ${EXIT_UNREADABLE}
+      StrCpy $R9 "프로그램이 불러올 zelkpos.dll($R8, $R7)을 읽을 수 없어 확인하지 못했습니다: $ProbeKind. 아무것도 바꾸지 않았습니다. 이 DLL을 쓰는 프로그램(POS 프로그램)을 닫고, 설치 프로그램을 관리자 권한으로 다시 실행하십시오."
+    ${ElseIf} $ProbeStatus = 11
+      StrCpy $ArchitectureStatus ${EXIT_UNUSABLE}
+      StrCpy $R9 "$R8($R7)은(는) 프로그램이 불러올 수 있는 zelkpos.dll이 아닙니다: $ProbeKind. 32비트(i686)와 64비트(x86_64) 어느 설치 프로그램의 프로그램도 이 파일을 쓸 수 없어 아무것도 바꾸지 않았습니다. 이 파일을 치우거나 공급사의 zelkpos.dll로 바꾼 뒤 다시 설치하십시오."
+    ${ElseIf} $ProbeStatus = 12
+      StrCpy $ArchitectureStatus ${EXIT_MISPLACED}
+      StrCpy $0 "${OTHER_SETUP}"
+      ${If} $ProbeSuits == "own"
+        StrCpy $0 "이 설치 프로그램"
       ${EndIf}
+      StrCpy $R9 "$R8은(는) $ProbeKind인데 다른 아키텍처의 시스템 폴더에 잘못 놓여 있어, 32비트 프로그램도 64비트 프로그램도 이 파일을 찾지 않습니다. 아무것도 바꾸지 않았습니다. 이 파일을 $ProbeFolder 또는 프로그램 폴더($INSTDIR)에 복사한 뒤 $0(으)로 설치하십시오."
     ${Else}
-      StrCpy $R9 "이 컴퓨터의 zelkpos.dll을 확인하지 못해 아무것도 바꾸지 않았습니다(zelkpos-probe 상태 $ProbeStatus)."
+      StrCpy $ArchitectureStatus ${EXIT_UNREADABLE}
+      StrCpy $R9 "이 컴퓨터의 zelkpos.dll을 확인하지 못해 아무것도 바꾸지 않았습니다(zelkpos-probe 상태 $ProbeStatus). 설치 프로그램을 관리자 권한으로 다시 실행하십시오."
     ${EndIf}
   ${EndIf}
   Pop $0

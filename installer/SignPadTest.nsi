@@ -629,7 +629,7 @@ Section "Install"
   Call ArchitectureProblem
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
-    SetErrorLevel ${EXIT_ARCH}
+    SetErrorLevel $ArchitectureStatus
     !insertmacro Leave
   ${EndIf}
   Call CheckFolder

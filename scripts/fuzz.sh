@@ -2,8 +2,18 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a bounded time, starting from
 # the seeds in fuzz/corpus. A crash leaves its input in build-fuzz/crashes/.
-# usage: scripts/fuzz.sh [SECONDS_EACH]   (default 60)
 set -euo pipefail
+usage() {
+    echo "usage: bash scripts/fuzz.sh [SECONDS_EACH]   (default 60)"
+    echo "Fuzzes the records, the replies, the signature bitmap and the doctor's reading of library files"
+    echo "for SECONDS_EACH seconds each; -h, --help: this text."
+}
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+    "") ;;
+    *[!0-9]* | 0*) echo "scripts/fuzz.sh: not a number of seconds: '$1'" >&2; usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "scripts/fuzz.sh: unexpected argument '$2'" >&2; usage >&2; exit 2; }
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNPAD_FUZZ=ON \

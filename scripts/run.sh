@@ -6,26 +6,69 @@
 # lets start-up initialise the pad, saves a screenshot of the window and
 # says whether the initialisation succeeded (status 1 when it did not).
 set -euo pipefail
+
+usage() {
+    cat <<'TEXT'
+usage: bash scripts/run.sh
+
+Installs the Debian packages that building and running need (apt-get, root
+or sudo the first time), builds SignPadTest (Release, in build/) and starts
+it with the stand-in pad library. Without a display it shows the window on a
+virtual display (Xvfb), saves a screenshot to build/screenshots/SignPadTest.png
+and exits 1 when the start-up initialisation failed. It takes no options.
+
+  -h, --help   show this text and exit
+TEXT
+}
+
+case "${1:-}" in
+    "") ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "scripts/run.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "scripts/run.sh: unexpected argument '$2'" >&2; usage >&2; exit 2; }
+
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 
+# Qt wants a runtime directory of the user's own, mode 0700, and warns on
+# standard error without one (as under su or in a container). Where the
+# session has none, the programs get a private one for this run, made by
+# mktemp (a new directory, mode 0700, never one that was there before).
+# What to undo on the way out, undone last first.
+cleanup=()
+finish() {
+    local i
+    for ((i = ${#cleanup[@]} - 1; i >= 0; i--)); do eval "${cleanup[i]}" || true; done
+}
+trap finish EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ] ||
+    [ "$(stat -c %a "$XDG_RUNTIME_DIR")" != 700 ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/signpadtest-runtime.XXXXXX")
+    export XDG_RUNTIME_DIR
+    cleanup+=('rm -rf "$XDG_RUNTIME_DIR"')
+fi
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/bin/SignPadTest
+    status=0
+    build/bin/SignPadTest || status=$?
+    exit $status
 fi
 
 echo "No display here (DISPLAY is not set): showing SignPadTest on a virtual display instead."
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # The stand-in's transcript tells whether the start-up initialisation
 # reached the library, and what the library answered.
 transcripts=$(mktemp -d)
+cleanup+=('rm -rf "$transcripts"')
 export ZELKPOS_TRACE=$transcripts/zelkpos-trace.txt
 . scripts/xvfb.sh
 start_xvfb
+cleanup+=(stop_xvfb)
 build/bin/SignPadTest &
 app=$!
-trap 'kill $app 2>/dev/null; stop_xvfb; rm -rf "$transcripts"' EXIT
+cleanup+=('kill $app 2>/dev/null')
 wait_for_window "ZELK 사인패드 테스트 프로그램" || { echo "SignPadTest did not show its window." >&2; exit 1; }
 # Start-up initialises the pad: its answer is the first initialisation
 # (code 240) in the transcript.

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/images from the real programs on a virtual
 # display (Xvfb): the Qt window (Linux) after start-up, after a signature, a
-# cancel's and a failure's message box, the virtual pad with a signature on
-# it; and, where the MinGW-w64 cross-compiler and wine are installed, the
-# Win32 window (Windows) under wine with the Korean code page: after start-up,
-# after a signature, and a failure's box. Builds first (incrementally). Run it
-# again when a window changes, look at the pictures, and commit them.
-# usage: scripts/screenshots.sh [BUILD_DIR] [--windows-only]   (default: build)
+# failure's message box, the virtual pad with a signature on it, the window
+# after it and the box of a cancel that follows; and, where the MinGW-w64
+# cross-compiler and wine are installed, the Win32 window (Windows) under
+# wine with the Korean code page: after start-up, after a signature, and a
+# failure's box. Builds first (incrementally). Run it again when a window
+# changes, look at the pictures, and commit them.
 set -Eeuo pipefail
+usage() {
+    echo "usage: bash scripts/screenshots.sh [BUILD_DIR] [--windows-only]   (default BUILD_DIR: build)"
+    echo "Makes docs/images/*.png from the real programs under Xvfb (and wine); -h, --help: this text."
+}
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build
@@ -15,6 +19,8 @@ linux=1
 for arg in "$@"; do
     case $arg in
         --windows-only) linux= ;;
+        -h | --help) usage; exit 0 ;;
+        -*) echo "scripts/screenshots.sh: unknown option '$arg'" >&2; usage >&2; exit 2 ;;
         *) build=$arg ;;
     esac
 done
@@ -123,11 +129,11 @@ wait_for_bitmap
 shot window-signed.png "$WX" "$WY" "$WW" "$WH"
 stop_app
 
-# 2. Scripted outcomes: a cancel, then a failure (code 3).
+# 2. Scripted outcomes, as the tutorial meets them: a cancel, then a
+# failure (code 3).
 start_app ZELKPOS_PAD=auto ZELKPOS_SIGN_RESULTS=1,3
 click_sign_request
 wait_for_box
-shot_with_box box-cancel.png
 close_box
 click_sign_request
 wait_for_box
@@ -149,6 +155,15 @@ shot virtual-pad.png "$PX" "$PY" "$PW" "$PH"
 xdotool key Return
 wait_for_bitmap
 shot window-virtual-pad-signed.png "$WX" "$WY" "$WW" "$WH"
+# Again, and Esc on the pad: the cancel's box over the window, which keeps
+# the signature before it.
+click_sign_request
+wait_for_window "가상 서명패드" || { echo "screenshots: the virtual pad did not open again" >&2; exit 1; }
+sleep 0.5
+xdotool key Escape
+wait_for_box
+shot_with_box box-cancel.png
+close_box
 stop_app
 fi
 

@@ -10,13 +10,34 @@
 
 namespace {
 
+using doctor::Facts;
 using doctor::Verdict;
-using Lines = std::vector<std::pair<Verdict, std::string>>;
+
+// A check as a test expects it: its verdict, its code and those of its
+// facts that matter to the case (the others are not compared). Expected
+// lines come first in a comparison.
+struct Line {
+    Verdict verdict;
+    std::string code;
+    Facts facts = Facts::object();
+};
+using Lines = std::vector<Line>;
+
+bool operator==(const Line &expected, const Line &got) {
+    if (expected.verdict != got.verdict || expected.code != got.code) return false;
+    for (const auto &[key, value] : expected.facts.items())
+        if (!got.facts.contains(key) || got.facts[key] != value) return false;
+    return true;
+}
+
+void PrintTo(const Line &line, std::ostream *os) {
+    *os << static_cast<int>(line.verdict) << " " << line.code << " " << line.facts.dump();
+}
 
 Lines StageLines(const doctor::Diagnosis &d, int stage) {
     Lines lines;
     for (const doctor::Check &check : d.checks)
-        if (check.stage == stage) lines.emplace_back(check.verdict, check.text);
+        if (check.stage == stage) lines.push_back({check.verdict, check.code, check.facts});
     return lines;
 }
 
@@ -75,17 +96,18 @@ TEST_P(StartTest, TheVerdictIsTheStartsOwn) {
     // The program's line and the places searched come first.
     if (GetParam().start.programThere)
         search.erase(search.begin(), search.begin() + 1 + static_cast<std::ptrdiff_t>(GetParam().start.searched.size()));
-    EXPECT_EQ(search, GetParam().search);
-    EXPECT_EQ(StageLines(d, doctor::kLoad), GetParam().load);
-    EXPECT_EQ(started, GetParam().load.size() == 1 && GetParam().load[0].first == Verdict::Pass);
+    EXPECT_EQ(GetParam().search, search);
+    EXPECT_EQ(GetParam().load, StageLines(d, doctor::kLoad));
+    EXPECT_EQ(started, GetParam().load.size() == 1 && GetParam().load[0].verdict == Verdict::Pass);
     EXPECT_EQ(d.loadedFile.has_value(), started);
 }
 
-const std::string kUsed = "찾는 곳 RUNPATH /sp/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다";
+const Line kUsed{Verdict::Pass, "library.used", {{"place", "RUNPATH"}, {"path", "/sp/libzelkpos.so"}, {"matches", true}, {"preload", false}}};
+const Line kLoaded{Verdict::Pass, "start.loaded", {{"path", "/sp/libzelkpos.so"}}};
 
 INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
     ::testing::Values(
-        StartCase{"Started", Start(), {{Verdict::Pass, kUsed}}, {{Verdict::Pass, "불러옴: /sp/libzelkpos.so"}}},
+        StartCase{"Started", Start(), {kUsed}, {kLoaded}},
         // The library's start-up code kills the program: the file is right,
         // the start is not.
         StartCase{"DiesAsItLoads", With([](doctor::StartFacts &s) {
@@ -95,23 +117,25 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.named.clear();
                       s.atEnd = "/sp/libzelkpos.so";
                   }),
-                  {{Verdict::Pass, kUsed}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 " + doctor::SignalName(13) + " 시그널로 죽었습니다"}}},
+                  {kUsed},
+                  {{Verdict::Fail, "start.ended",
+                    {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"signal", doctor::SignalName(13)}, {"signalNumber", 13}}}}}}},
         StartCase{"Overran", With([](doctor::StartFacts &s) {
                       s.end = doctor::ProgramEnd{};
                       s.end.started = s.end.timedOut = true;
                       s.named.clear();
                   }),
-                  {{Verdict::Pass, kUsed}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 10초 안에 끝나지 않아 멈췄습니다"}}},
+                  {kUsed},
+                  {{Verdict::Fail, "start.ended", {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"timedOut", true}, {"seconds", 10}}}}}}},
         // The loader's own words, named by the file it took.
         StartCase{"Unbound", With([](doctor::StartFacts &s) {
                       s.end = Exited(127);
                       s.named.clear();
                       s.loaderError = "symbol lookup error: /sp/signpad: undefined symbol: ZELK_POS_TRANS";
                   }),
-                  {{Verdict::Pass, kUsed}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: symbol lookup error: /sp/signpad: undefined symbol: ZELK_POS_TRANS"}}},
+                  {kUsed},
+                  {{Verdict::Fail, "start.loaderRefused",
+                    {{"path", "/sp/libzelkpos.so"}, {"loaderError", "symbol lookup error: /sp/signpad: undefined symbol: ZELK_POS_TRANS"}}}}},
         StartCase{"Nowhere", With([](doctor::StartFacts &s) {
                       s.files.clear();
                       s.last.clear();
@@ -119,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.named.clear();
                       s.loaderError = "libzelkpos.so: cannot open shared object file: No such file or directory";
                   }),
-                  {{Verdict::Fail, "libzelkpos.so을(를) 찾는 곳 어디에도 없습니다"}},
-                  {{Verdict::Fail, "불러올 수 없습니다: libzelkpos.so: cannot open shared object file: No such file or directory"}}},
-        // A 32-bit file passed over, the next one taken.
+                  {{Verdict::Fail, "library.nowhere", {{"library", "libzelkpos.so"}}}},
+                  {{Verdict::Fail, "start.loaderRefused",
+                    {{"path", ""}, {"loaderError", "libzelkpos.so: cannot open shared object file: No such file or directory"}}}}},
+        // A 32-bit file passed over, the next one taken: in nobody's way.
         StartCase{"OtherClassSkipped", With([](doctor::StartFacts &s) {
                       doctor::TriedFile other = File("LD_LIBRARY_PATH", "/v/libzelkpos.so");
                       other.format = "ELF 32비트 i386 공유 라이브러리";
@@ -129,9 +154,11 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       other.skipWhy = "ELF 클래스가 다릅니다";
                       s.files.insert(s.files.begin(), other);
                   }),
-                  {{Verdict::Fail, "찾는 곳 LD_LIBRARY_PATH /v/libzelkpos.so: ELF 32비트 i386 공유 라이브러리 - 로더가 건너뜁니다 (ELF 클래스가 다릅니다, 프로그램은 ELF 64비트 x86-64)"},
-                   {Verdict::Pass, kUsed}},
-                  {{Verdict::Pass, "불러옴: /sp/libzelkpos.so"}}},
+                  {{Verdict::Info, "library.otherArchitecture",
+                    {{"place", "LD_LIBRARY_PATH"}, {"path", "/v/libzelkpos.so"}, {"format", "ELF 32비트 i386 공유 라이브러리"},
+                     {"matches", false}, {"why", "ELF 클래스가 다릅니다"}, {"programArchitecture", "ELF 64비트 x86-64"}}},
+                   kUsed},
+                  {kLoaded}},
         // A preloaded library gives the entry points: the search never ran.
         StartCase{"Preloaded", With([](doctor::StartFacts &s) {
                       doctor::TriedFile preload = File("LD_PRELOAD", "/p/libzelkpos.so");
@@ -140,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.last.clear();
                       s.named = "/p/libzelkpos.so";
                   }),
-                  {{Verdict::Pass, "찾는 곳 LD_PRELOAD /p/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"}},
-                  {{Verdict::Pass, "불러옴: /p/libzelkpos.so"}}},
+                  {{Verdict::Pass, "library.used", {{"place", "LD_PRELOAD"}, {"path", "/p/libzelkpos.so"}, {"preload", true}}}},
+                  {{Verdict::Pass, "start.loaded", {{"path", "/p/libzelkpos.so"}}}}},
         // Windows: the loader's status, worded.
         StartCase{"DllNotFound", With([](doctor::StartFacts &s) {
                       s.end = Exited(0);
@@ -149,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.named.clear();
                       s.missingDlls = {"/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"};
                   }),
-                  {{Verdict::Pass, kUsed}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 0xC0000135 필요한 DLL을 찾을 수 없습니다 (STATUS_DLL_NOT_FOUND)(으)로 끝났습니다"},
-                   {Verdict::Fail, "/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"}}},
+                  {kUsed},
+                  {{Verdict::Fail, "start.ended",
+                    {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"exitCode", 0xC0000135}, {"windowsStatus", "0xC0000135"}}}}},
+                   {Verdict::Fail, "start.dllMissing", {{"detail", "/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"}}}}},
         StartCase{"AnExeInTheName", With([](doctor::StartFacts &s) {
                       s.files[0].format = "PE x64 EXE";
                       s.files[0].matches = false;
@@ -160,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.end.code = 0xC000007B;
                       s.named.clear();
                   }),
-                  {{Verdict::Fail, "찾는 곳 RUNPATH /sp/libzelkpos.so: PE x64 EXE - 이름은 DLL이지만 EXE입니다: 프로그램이 불러올 수 없습니다"}},
-                  {{Verdict::Fail, "불러올 수 없습니다: /sp/libzelkpos.so: 불러오던 프로세스가 0xC000007B DLL의 형식이 잘못되었습니다: 다른 아키텍처이거나 DLL이 아닙니다 (STATUS_INVALID_IMAGE_FORMAT)(으)로 끝났습니다"}}},
+                  {{Verdict::Fail, "library.wrongKind", {{"path", "/sp/libzelkpos.so"}, {"format", "PE x64 EXE"}, {"kind", "EXE"}}}},
+                  {{Verdict::Fail, "start.ended", {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"exitCode", 0xC000007B}, {"windowsStatus", "0xC000007B"}}}}}}},
         StartCase{"NoConsole", With([](doctor::StartFacts &s) { s.programThere = false; }),
-                  {{Verdict::Fail, "signpad을(를) 찾을 수 없습니다: /sp/signpad (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)"}},
-                  {{Verdict::Skipped, "signpad이(가) 없어 시작을 시험하지 못했습니다"}}}),
+                  {{Verdict::Fail, "program.missing", {{"programName", "signpad"}, {"program", "/sp/signpad"}}}},
+                  {{Verdict::Skipped, "start.noProgram", {{"programName", "signpad"}}}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 doctor::EntryFacts Entry(const std::string &name, bool bound, doctor::EntryFacts::Kind kind) {
@@ -189,17 +217,17 @@ TEST(EntryPoints, EachMustBindToAFunction) {
     bind.standIn = false;
     doctor::Diagnosis d;
     EXPECT_FALSE(doctor::JudgeEntryPoints(d, true, Start(), bind));
-    EXPECT_EQ(StageLines(d, doctor::kEntryPoints),
-              (Lines{{Verdict::Fail, "ZELK_POS_TRANS이(가) 함수가 아닙니다 (데이터): 프로그램이 부르면 죽습니다"},
-                     {Verdict::Fail, "CallPosSetKey 없음: 프로그램이 시작되지 않습니다"},
-                     {Verdict::Pass, "CallPosSetPath 있음"},
-                     {Verdict::Fail, "CallPosSetPath 없음: vendorcore.SetPath(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다 (프로그램이 시작되지 않습니다)"},
-                     {Verdict::Info, "라이브러리가 쓰는 vendor_helper (/sp/libzelkpos.so)을(를) 어디서도 찾을 수 없습니다: 프로그램은 이를 처음 부를 때 묶으므로 시작은 됩니다"},
-                     {Verdict::Info, "대역이 아닌 다른 라이브러리입니다"}}));
+    EXPECT_EQ((Lines{{Verdict::Fail, "entry.notFunction", {{"name", "ZELK_POS_TRANS"}, {"kind", "data"}}},
+                     {Verdict::Fail, "entry.missing", {{"name", "CallPosSetKey"}}},
+                     {Verdict::Pass, "entry.present", {{"name", "CallPosSetPath"}}},
+                     {Verdict::Fail, "entry.forwardMissing", {{"name", "CallPosSetPath"}, {"forwardedTo", "vendorcore.SetPath"}}},
+                     {Verdict::Info, "entry.helperUnbound", {{"symbol", "vendor_helper (/sp/libzelkpos.so)"}}},
+                     {Verdict::Info, "library.notStandIn"}}),
+              StageLines(d, doctor::kEntryPoints));
 
     doctor::Diagnosis unchecked;
     EXPECT_FALSE(doctor::JudgeEntryPoints(unchecked, false, Start(), doctor::BindFacts{}));
-    EXPECT_EQ(StageLines(unchecked, doctor::kEntryPoints), (Lines{{Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다"}}));
+    EXPECT_EQ((Lines{{Verdict::Skipped, "entry.notChecked"}}), StageLines(unchecked, doctor::kEntryPoints));
 }
 
 doctor::ProgramEnd Signalled(int signal) {
@@ -237,7 +265,7 @@ TEST_P(InitTest, TheConsolesOwnAnswer) {
     doctor::Diagnosis d;
     d.portState = GetParam().portState;
     doctor::JudgeInit(d, init);
-    EXPECT_EQ(StageLines(d, doctor::kInit), GetParam().lines);
+    EXPECT_EQ(GetParam().lines, StageLines(d, doctor::kInit));
     EXPECT_EQ(d.initResult, GetParam().result);
 }
 
@@ -245,22 +273,27 @@ TEST_P(InitTest, TheConsolesOwnAnswer) {
 INSTANTIATE_TEST_SUITE_P(Answers, InitTest,
     ::testing::Values(
         InitCase{"Ok", "{\"formatVersion\":1,\"command\":\"init\",\"result\":0,\"ok\":true,\"message\":\"초기화 성공\"}\n", Exited(0),
-                 "absent", {{Verdict::Pass, "초기화 성공 (결과 0)"}}, 0},
+                 "absent", {{Verdict::Pass, "init.succeeded", {{"result", 0}, {"messages", {"초기화 성공"}}}}}, 0},
         // The box's lines, and the port stage 6 found in use.
         InitCase{"Refused", "zelkpos banner\n{\"result\":-1,\"ok\":false,\"message\":\"초기화 오류!!\\r\\n기타오류!\"}\n", Exited(1),
                  "inUse",
-                 {{Verdict::Fail, "초기화 오류!! / 기타오류! (결과 -1)"},
-                  {Verdict::Info, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"}},
+                 {{Verdict::Fail, "init.refused", {{"result", -1}, {"messages", {"초기화 오류!!", "기타오류!"}}}},
+                  {Verdict::Info, "init.portInUse"}},
                  -1},
         // A crash: named, and no port blamed.
-        InitCase{"Crashed", "", Signalled(11), "absent", {{Verdict::Fail, "초기화하던 프로그램이 " + doctor::SignalName(11) + " 시그널로 죽었습니다"}}, std::nullopt},
-        InitCase{"CutShort", "{\"result\":0,\"ok\"", Signalled(9), "free", {{Verdict::Fail, "초기화하던 프로그램이 " + doctor::SignalName(9) + " 시그널로 죽었습니다"}}, std::nullopt},
+        InitCase{"Crashed", "", Signalled(11), "absent",
+                 {{Verdict::Fail, "init.ended", {{"end", {{"started", true}, {"signal", doctor::SignalName(11)}, {"signalNumber", 11}}}}}},
+                 std::nullopt},
+        InitCase{"CutShort", "{\"result\":0,\"ok\"", Signalled(9), "free",
+                 {{Verdict::Fail, "init.ended", {{"end", {{"started", true}, {"signal", doctor::SignalName(9)}, {"signalNumber", 9}}}}}},
+                 std::nullopt},
         InitCase{"WindowsException", "", [] {
                      doctor::ProgramEnd end = Exited(0);
                      end.code = 0xC0000005;
                      return end;
                  }(), "free",
-                 {{Verdict::Fail, "초기화하던 프로그램이 0xC0000005 접근 위반(으)로 끝났습니다"}}, std::nullopt}),
+                 {{Verdict::Fail, "init.ended", {{"end", {{"started", true}, {"exitCode", 0xC0000005}, {"windowsStatus", "0xC0000005"}}}}}},
+                 std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

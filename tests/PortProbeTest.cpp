@@ -100,7 +100,7 @@ TEST_F(PortTree, APseudoTerminalNoOneHoldsIsFree) {
     const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
     EXPECT_EQ(probe.state, State::Free) << probe.detail;
     EXPECT_EQ(probe.device, pts);
-    EXPECT_TRUE(probe.notes.empty());
+    EXPECT_TRUE(probe.staleLocks.empty());
 }
 
 TEST_F(PortTree, AProcessHoldingThePortOpenMakesItInUse) {
@@ -148,16 +148,17 @@ TEST_F(PortTree, LockFiles) {
         const char *what;
         std::string bytes;
         State state;
-        std::string detail, note;
+        std::string detail;
+        bool stale; // a lock whose process is gone, with the pid it names (0: none)
+        long stalePid;
     };
     const std::string live = "잠금 파일 " + LockName() + ": 프로세스 99999991 (minicom)";
-    const std::string stale = "잠금 파일 " + LockName() + "은(는) 오래된 것입니다 (";
     const std::vector<Case> cases{
-        {"HDB text", "  99999991\n", State::InUse, live, ""},
-        {"binary, as Kermit writes it", Binary(kMinicom), State::InUse, live, ""},
-        {"a process that is gone", "  99999992\n", State::Free, "", stale + "프로세스 99999992 없음): 지워도 됩니다"},
-        {"no number", "garbage\n", State::Free, "", stale + "프로세스 번호 없음): 지워도 됩니다"},
-        {"empty", "", State::Free, "", stale + "프로세스 번호 없음): 지워도 됩니다"},
+        {"HDB text", "  99999991\n", State::InUse, live, false, 0},
+        {"binary, as Kermit writes it", Binary(kMinicom), State::InUse, live, false, 0},
+        {"a process that is gone", "  99999992\n", State::Free, "", true, kGone},
+        {"no number", "garbage\n", State::Free, "", true, 0},
+        {"empty", "", State::Free, "", true, 0},
     };
     Drivers(PtySlaves());
     Process(kMinicom, "minicom");
@@ -166,7 +167,11 @@ TEST_F(PortTree, LockFiles) {
         const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
         EXPECT_EQ(probe.state, c.state) << c.what << ": " << probe.detail;
         if (!c.detail.empty()) EXPECT_EQ(probe.detail, c.detail) << c.what;
-        EXPECT_EQ(probe.notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.what;
+        ASSERT_EQ(probe.staleLocks.size(), c.stale ? 1u : 0u) << c.what;
+        if (c.stale) {
+            EXPECT_EQ(probe.staleLocks[0].file, LockName()) << c.what;
+            EXPECT_EQ(probe.staleLocks[0].pid, c.stalePid) << c.what;
+        }
     }
 }
 

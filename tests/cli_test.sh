@@ -49,7 +49,7 @@ expect "nothing was sent for the version" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # signpad-doctor reads its command line the same way; its usage status is 64.
 doctor_usage_json() { # PORT MESSAGE
-  printf '{"formatVersion":3,"status":64,"checks":[],"candidates":[],"library":null,"standIn":null,"port":"%s","ports":[],"portState":null,"initResult":null,"message":"%s"}' "$1" "$2"
+  printf '{"formatVersion":4,"status":64,"checks":[],"candidates":[],"library":null,"standIn":null,"port":"%s","ports":[],"portState":null,"initResult":null,"message":"%s"}' "$1" "$2"
 }
 while IFS='|' read -r args port message; do
   # shellcheck disable=SC2086

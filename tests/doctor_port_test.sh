@@ -60,8 +60,8 @@ expect "a free port: opened and closed, nothing sent; the exit status is what it
 expect "--no-port-open: the port is not opened, as the line says" \
   "$(chosen <"$work/unopened" | grep -q '(포트는 열어 보지 않습니다)$' && ! grep -q '열었다가' "$work/unopened"; echo $?)"
 out=$(run "$doctor" --json "$free_pts")
-expect "--json: formatVersion 2, the port's state, the ports as objects" \
-  "$([[ "$out" == '{"formatVersion":3,'* ]] && [[ "$out" == *'"portState":"free"'* ]] &&
+expect "--json: the layout's version, the port's state, the ports as objects" \
+  "$([[ "$out" == '{"formatVersion":4,'* ]] && [[ "$out" == *'"portState":"free"'* ]] &&
      { [[ "$out" == *'"ports":[]'* ]] || [[ "$out" == *'"ports":[{"name":"'* ]]; }; echo $?)"
 out=$(run "$doctor" --json --no-port-open "$free_pts")
 expect "--json --no-port-open: portState null" "$([[ "$out" == *'"portState":null'* ]]; echo $?)"

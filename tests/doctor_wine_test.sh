@@ -10,7 +10,7 @@
 # DllMain crashes, returns FALSE, never returns, ends its process with
 # status 0, or starts a process that would outlive the load: the report is
 # whole every time and nothing is left running; the search order against
-# what signpad.exe really loads: SafeDllSearchMode 0 and 1, an empty file
+# what signpad.exe really loads: SafeDllSearchMode 0, 1 and 2, an empty file
 # and a folder named zelkpos.dll before a good one on PATH, and PATH naming
 # the program folder again in other case with a trailing backslash; a DLL
 # missing two imports down and one of the other architecture; entry points
@@ -29,7 +29,8 @@ run32=${3:-OFF}
 needs_missing=$1/needsmissing/zelkpos.dll
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
-work=$(mktemp -d)
+# Without a folder of its own (a full disk) every path below would be under /.
+work=$(mktemp -d) && [ -d "$work" ] || give_up "mktemp makes the test's folder"
 system32=$WINEPREFIX/drive_c/windows/system32
 syswow64=$WINEPREFIX/drive_c/windows/syswow64
 dosdevices=$WINEPREFIX/dosdevices
@@ -101,7 +102,7 @@ expect "32-bit zelkpos.dll: stage 2 is signpad.exe's own status, worded" \
   "$(grep -q '^\[2\] 실패  불러올 수 없습니다: .*불러오던 프로세스가 0xC000\(0135 필요한 DLL을 찾을 수 없습니다\|007B DLL의 형식이 잘못되었습니다\)' <<<"$out"; echo $?)"
 
 out=$(run "$work/32" --json); rc=$?
-expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":3,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
+expect "--json under wine" "$([ $rc = 1 ] && [[ "$out" == '{"formatVersion":4,"status":1,'* ]] && [[ "$out" == *'"format":"PE x86 DLL","matches":false,"used":false'* ]]; echo $?)"
 
 out=$(run "$work/missing"); rc=$?
 expect "a DLL the library needs is missing: stage 2 names it" \
@@ -242,6 +243,11 @@ wine_for x86_64 reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 0 /f >/d
 result=$(loaded)
 expect "SafeDllSearchMode 0: the current folder before the system folders ($result)" \
   "$(same_file "$result" "$work/order/cwd/zelkpos.dll"; echo $?)"
+# Any value but 0 keeps the safe order: 2 is not 0.
+wine_for x86_64 reg add "$session" /v SafeDllSearchMode /t REG_DWORD /d 2 /f >/dev/null
+result=$(loaded)
+expect "SafeDllSearchMode 2: as 1, the Windows folder before the current folder ($result)" \
+  "$(same_file "$result" "$windows/zelkpos.dll"; echo $?)"
 wine_for x86_64 reg delete "$session" /v SafeDllSearchMode /f >/dev/null
 rm "$work/order/cwd/zelkpos.dll" "$windows/zelkpos.dll"
 cp "$win64/zelkpos.dll" "$work/order/prog/"

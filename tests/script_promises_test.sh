@@ -70,7 +70,7 @@ for answer in 0 5 -1 -5; do
   status=$([ "$answer" -ge 0 ] && echo 0 || echo 7)
   expect "the doctor with --init, the library answering $answer: initResult $answer, status $status" \
     "$([ $rc = "$status" ] && [[ "$out" == *'"status":'"$status"',"checks":'* ]] && [[ "$out" == *'"initResult":'"$answer"',"message":null}' ]] &&
-       [[ "$out" == *'{"stage":7,"verdict":"'"$([ "$status" = 0 ] && echo pass || echo fail)"'","text":"'*'(결과 '"$answer"')"}'* ]]; echo $?)"
+       [[ "$out" == *'{"stage":7,"verdict":"'"$([ "$status" = 0 ] && echo pass || echo fail)"'","text":"'*'(결과 '"$answer"')","code":"init.'"$([ "$status" = 0 ] && echo succeeded || echo refused)"'","facts":{"result":'"$answer"','* ]]; echo $?)"
 done
 
 report

@@ -3,7 +3,8 @@
 # X server (xdotool): a stroke drawn on the pad comes back as the bitmap where
 # it was drawn, Esc cancels, the time limit gives 7, a missing pad program 9;
 # the pad opens in the middle of the screen; SignPadTest shows what was signed
-# on its pad, and a rehearsal picture with a transcript of the calls.
+# on its pad, and a rehearsal picture with a transcript of the calls; on a
+# screen of 1024 x 768 the details panel keeps the pad on the screen.
 # usage: virtual_pad_test.sh BIN_DIR ARTIFACT_DIR
 set -u
 bin=$1
@@ -128,5 +129,24 @@ expect "a large rehearsal picture shows in the window" "$([ "$dark" -gt 50 ]; ec
 expect "the transcript holds the start-up initialisation and the signature" \
     "$(grep -q " ZELK_POS_TRANS code=240 request=.* \*\* 1C \*\* 1C \*\* 1C \*\* .* -> 0 " "$work/trace" \
         && grep -q " ZELK_POS_TRANS code=232 .* -> 0 reply=\".* SIGN 320x160 " "$work/trace"; echo $?)"
+
+# 7. On a screen of 1024 x 768, "자세히" opens the details and the whole pad
+# stays on the screen.
+stop_xvfb
+start_xvfb 1024x768x24 || give_up "a screen of 1024 x 768"
+sign env
+find_area || give_up "the pad shows on the smaller screen"
+FY=$Y FH=$HEIGHT
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 20)) click 1
+for _ in $(seq 50); do
+    sleep 0.1
+    wait_for_window "$pad_title" && [ "$HEIGHT" -gt "$FH" ] && break
+done
+import -window root "$artifacts/virtual_pad_details_1024x768.png"
+expect "자세히 opens the details" "$([ "$HEIGHT" -gt "$FH" ]; echo $?)"
+expect "and the pad stays within the screen" \
+    "$([ "$Y" -ge 0 ] && [ $((Y + HEIGHT)) -le 768 ] && [ "$Y" -le "$FY" ]; echo $?)"
+xdotool key Escape
+wait_done
 
 report

@@ -320,7 +320,7 @@ others_after() {
     install_at || return 1
     printf 'another program' > "$dir/${shipped_names[0]}"
     printf '[till]\nport=3\n' > "$dir/settings.ini"
-    printf 'MZ vendor dll' > "$dir/zelkpos.dll"
+    cp "$rows_folder/zelkpos.dll" "$dir/zelkpos.dll" && printf 'vendor' >> "$dir/zelkpos.dll"
 }
 # The list tampered with to name files outside the folder, with their
 # fingerprints, before its end line.
@@ -338,8 +338,6 @@ only_uninstaller_kept() {
         [ "$(tr -d '\r' < "$dir/SignPadTest.files" | sed 1d | cut -f2 | tr '\n' ' ')" = "uninstall.exe end of list " ] &&
         [ "$(entry)" = "$win" ]
 }
-vendor() { mkdir -p "$dir" && printf 'MZ vendor dll' > "$dir/zelkpos.dll"; }
-vendor_kept() { [ "$(cat "$dir/zelkpos.dll")" = "MZ vendor dll" ]; }
 # A vendor's zelkpos.dll that loads, of the programs' architecture (the
 # stand-in with bytes of its own after it), in FOLDER.
 own_dll() { mkdir -p "$1" && cp "$rows_folder/zelkpos.dll" "$1/zelkpos.dll" && printf 'vendor' >> "$1/zelkpos.dll" && cp "$1/zelkpos.dll" "$work/vendor.dll"; }
@@ -362,6 +360,96 @@ if [ -d "$drive_c/windows/syswow64" ]; then
 else
     own_system=$drive_c/windows/system32 other_system=""
 fi
+# The zelkpos.dll files a till may hold that are no DLL the programs load,
+# each from this architecture's stand-in or made here: a PE file with
+# another machine in its header, a 16-bit (NE) file, an IL-only .NET
+# assembly (a PE32 DLL for x86 whose CLR header says IL only, and no
+# exports).
+patched_machine() { # FILE MACHINE(4 hex digits, little-endian bytes written)
+    local pe
+    pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    printf "\\x${2:2:2}\\x${2:0:2}" | dd of="$1" bs=1 seek=$((pe + 4)) conv=notrunc 2>/dev/null
+}
+x64_program() { # FOLDER: a 64-bit program named zelkpos.dll
+    mkdir -p "$1" && cp "$rows_folder/signpad.exe" "$1/zelkpos.dll" && patched_machine "$1/zelkpos.dll" 8664
+}
+arm64_dll() { mkdir -p "$1" && cp "$rows_folder/zelkpos.dll" "$1/zelkpos.dll" && patched_machine "$1/zelkpos.dll" aa64; }
+ne_file() { mkdir -p "$1" && { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00NE\x05\x0a'; head -c 60 /dev/zero; } > "$1/zelkpos.dll"; }
+dotnet_dll() { mkdir -p "$1" && python3 - "$1/zelkpos.dll" <<'PY'
+import struct, sys
+b = bytearray(0x400)
+b[0:2] = b'MZ'; struct.pack_into('<I', b, 0x3C, 0x40); b[0x40:0x44] = b'PE\0\0'
+struct.pack_into('<HHIIIHH', b, 0x44, 0x14C, 1, 0, 0, 0, 0xE0, 0x2102)
+struct.pack_into('<H', b, 0x58, 0x10B)                 # PE32
+struct.pack_into('<I', b, 0x58 + 92, 16)               # data directories
+struct.pack_into('<II', b, 0x58 + 96 + 8 * 14, 0x1000, 72)  # the CLR header
+s = 0x58 + 0xE0
+b[s:s + 8] = b'.text\0\0\0'
+struct.pack_into('<IIII', b, s + 8, 0x200, 0x1000, 0x200, 0x200)
+struct.pack_into('<I', b, s + 36, 0x60000020)
+struct.pack_into('<IHHII', b, 0x200, 72, 2, 5, 0, 0)
+struct.pack_into('<I', b, 0x200 + 16, 1)               # COMIMAGE_FLAGS_ILONLY
+open(sys.argv[1], 'wb').write(b)
+PY
+}
+# A zelkpos.dll held open by another program that shares nothing, as a POS
+# program may hold it, until the wine server ends.
+file_locker=$folder/../../bin/file_locker.exe
+held_dll() {
+    own_dll "$dir" || return 1
+    rm -f "$work/held" "$work/hold"
+    mkfifo "$work/hold" && exec {hold_fd}<>"$work/hold"
+    (cd "$dir" && exec wine "$file_locker" zelkpos.dll <"$work/hold" >"$work/held" 2>/dev/null) &
+    for _ in $(seq 100); do grep -q locked "$work/held" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+# The doctor of this architecture beside the programs in the row's folder
+# gives the installer's answer about FOLDER's zelkpos.dll: "uses" (its
+# stage 1 holds and the file it names as used is that one) or "refuses" (it
+# fails, naming that file). Its programs are there only while it runs.
+doctor_agrees() { # uses|refuses FOLDER (a Windows path)
+    local out rc added=()
+    mkdir -p "$dir" || return 1
+    for f in signpad.exe signpad-doctor.exe; do
+        [ -e "$dir/$f" ] || { cp "$rows_folder/$f" "$dir/$f" && added+=("$dir/$f"); }
+    done
+    out=$(cd "$dir" && timeout 120 wine ./signpad-doctor.exe --json 2>/dev/null)
+    rc=$?
+    rm -f "${added[@]}"
+    python3 - "$1" "$2\\zelkpos.dll" "$rc" "$out" <<'PY'
+import json, sys
+want, path, rc, text = sys.argv[1], sys.argv[2].lower(), int(sys.argv[3]), sys.argv[4]
+try:
+    report = json.loads(text)
+except ValueError:
+    print("the doctor's report is no JSON (status %d)" % rc); sys.exit(1)
+used = [c["path"].lower() for c in report["candidates"] if c["used"]]
+stage1 = [c for c in report["checks"] if c["stage"] == 1 and c["verdict"] == "fail"]
+named = path in text.lower().replace("\\\\", "\\")
+ok = (used == [path] and not stage1) if want == "uses" else (rc != 0 and stage1 and named)
+if not ok:
+    print("the doctor does not agree (%s %s): status %d, used %s, stage 1 failing %s" % (want, path, rc, used, [c["text"] for c in stage1]))
+sys.exit(0 if ok else 1)
+PY
+}
+# The refusal as the dialogue shows it: the installer run with its pages,
+# "설치" pressed on the folder page, and the text of the box that stops it.
+refusal_shown() { # WINDOWS_FOLDER: the box's text, a line each; the installer is ended after
+    local text=""
+    ( exec wine "$rows" "/D=$1" ) >/dev/null 2>&1 &
+    if wait_for_window "SignPadTest $version 설치"; then
+        sleep 1
+        wine "$window_texts" "SignPadTest $version 설치" 설치 >/dev/null 2>&1
+        for _ in $(seq 50); do
+            text=$(wine "$window_texts" "SignPadTest $version 설치" 2>/dev/null | tr -d '\r')
+            grep -qx '확인' <<<"$text" && break
+            sleep 0.2
+        done
+    fi
+    wineserver -k 2>/dev/null; wineserver -w; wineserver -p
+    printf '%s\n' "$text"
+}
+if [ "$own_system" = "$drive_c/windows/syswow64" ]; then own_system_win='C:\windows\syswow64'; else own_system_win='C:\windows\system32'; fi
 # An install of the other architecture, as its Apps entry in its registry view.
 other_install() { wine_for "$other_arch" reg add "$apps_key" /v InstallLocation /d 'C:\Other\SignPadTest' /f >/dev/null 2>&1; }
 no_other_install() { wine_for "$other_arch" reg delete "$apps_key" /f >/dev/null 2>&1; }
@@ -432,16 +520,28 @@ another program's SignPadTest.files|foreign SignPadTest.files|install_at|2|same|
 $(for f in "${shipped_names[@]}"; do printf "another program's %s|foreign '%s'|install_at|2|same|remove_foreign '%s'\n" "$f" "$f" "$f"; done)
 another program's file and the vendor's DLL over ours|others_after|uninstall "\$win"|0|left settings.ini zelkpos.dll '${shipped_names[0]}'|remove_foreign '${shipped_names[0]}'
 a list tampered with to name files outside the folder|outside_listed|uninstall "\$win"|6|same && [ -f "\$drive_c/outside.txt" ]|:
-the vendor's zelkpos.dll already there|vendor|install_at|0|installed && vendor_kept|:
+the vendor's zelkpos.dll already there|own_dll "\$dir"|install_at|0|installed && vendor_dll_kept|:
 a silent upgrade without /D= goes to the folder the Apps entry names|earlier|wine "\$rows" /S >/dev/null 2>&1|0|installed && upgraded|:
 an uninstall through the Apps entry's QuietUninstallString|install_at|quiet_uninstall|0|ours_gone && [ ! -e "\$dir" ]|:
 an uninstall through the QuietUninstallString while the program runs|install_at && hold_program|quiet_uninstall|3|same|stop_programs
 an uninstall through the QuietUninstallString from a folder that cannot be written|install_at && read_only|quiet_uninstall|5|same|writable
 an uninstall through the QuietUninstallString with a list cut short|install_at && damage cut|quiet_uninstall|6|same|:
-a zelkpos.dll of the other architecture in the folder|other_dll "\$dir"|install_at|8|same|rm -f "\$dir/zelkpos.dll"
+a zelkpos.dll of the other architecture in the folder|other_dll "\$dir"|install_at|8|same && doctor_agrees refuses "\$win"|rm -f "\$dir/zelkpos.dll"
 $([ -n "$other_system" ] && echo "a zelkpos.dll of the other architecture in its system folder, none for ours|other_dll '$other_system'|install_at|8|same|rm -f '$other_system/zelkpos.dll'")
 a vendor's zelkpos.dll of ours in the system folder: no stand-in before it|own_dll '$own_system'|install_at|0|installed && [ ! -e "\$dir/zelkpos.dll" ]|rm -f '$own_system/zelkpos.dll'
 an install of the other architecture|other_install|install_at|8|same|no_other_install
+a zelkpos.dll another program holds open, sharing nothing|held_dll|install_at|10|same|stop_programs
+$([ "$(id -u)" != 0 ] && echo "a zelkpos.dll nobody may read|own_dll \"\$dir\" && chmod a-r \"\$dir/zelkpos.dll\"|install_at|10|same|chmod u+r \"\$dir/zelkpos.dll\"")
+$([ -n "$other_system" ] && echo "a DLL of the other architecture in the folder, ours in the system folder|other_dll \"\$dir\" && own_dll '$own_system'|install_at|0|installed && doctor_agrees uses '$own_system_win'|rm -f '$own_system/zelkpos.dll' \"\$dir/zelkpos.dll\"")
+a text file named zelkpos.dll in the folder|mkdir -p "\$dir" && printf 'not a dll\r\n' > "\$dir/zelkpos.dll"|install_at|11|same && doctor_agrees refuses "\$win"|rm -f "\$dir/zelkpos.dll"
+an empty zelkpos.dll in the system folder|: > '$own_system/zelkpos.dll'|install_at|11|same|rm -f '$own_system/zelkpos.dll'
+a 16-bit (NE) zelkpos.dll on PATH|ne_file "\$drive_c/OnPath"|WINEPATH='C:\\OnPath' install_at|11|same|rm -rf "\$drive_c/OnPath"
+a folder named zelkpos.dll in the folder|mkdir -p "\$dir/zelkpos.dll"|install_at|11|same && doctor_agrees refuses "\$win"|rmdir "\$dir/zelkpos.dll"
+a 64-bit program named zelkpos.dll in the folder|x64_program "\$dir"|install_at|11|same|rm -f "\$dir/zelkpos.dll"
+an ARM64 zelkpos.dll in the folder|arm64_dll "\$dir"|install_at|11|same && doctor_agrees refuses "\$win"|rm -f "\$dir/zelkpos.dll"
+an IL-only .NET zelkpos.dll in the folder|dotnet_dll "\$dir"|install_at|11|same|rm -f "\$dir/zelkpos.dll"
+$([ -n "$other_system" ] && echo "a DLL of ours in the other architecture's system folder: misplaced|own_dll '$other_system'|install_at|12|same|rm -f '$other_system/zelkpos.dll'")
+$([ -n "$other_system" ] && echo "a DLL of the other architecture in our system folder: misplaced|other_dll '$own_system'|install_at|12|same && doctor_agrees refuses '$own_system_win'|rm -f '$own_system/zelkpos.dll'")
 a first install beside a vendor's zelkpos.dll another program has loaded|own_dll "\$dir" && hold_dll|install_at|0|installed && vendor_dll_kept|stop_programs
 an older version over a newer one|wine "\$newer" /S "/D=\$win" >/dev/null 2>&1|install_at|7|same|uninstall "\$win"
 two silent installs at once into one folder|:|two_at_once|0|installed|:
@@ -487,6 +587,25 @@ while IFS='|' read -r name prepare run status afterwards lift; do
     rc=$?
     expect "$name: ... and its uninstall leaves nothing of ours" "$([ $rc = 0 ] && ours_gone; echo $?)"
 done <<<"$table"
+# The refusal as the till's installer reads it in the dialogue: the other
+# architecture's DLL names the other installer, never this one; a misplaced
+# DLL names the folder it belongs in.
+win='C:\Rows\dialogue' dir=$drive_c/Rows/dialogue
+other_dll "$dir" || expect "the dialogue's condition is set up" 1
+shown=$(refusal_shown "$win")
+expect "the dialogue's refusal of the other architecture's DLL names the other installer, not its own" \
+    "$(grep -qF "SignPadTest-$version-$other_arch-setup.exe(으)로 설치하십시오" <<<"$shown" &&
+       ! grep -qF "SignPadTest-$version-$arch-setup.exe" <<<"$shown"; echo $?)"
+[ -n "$shown" ] || echo "the installer's refusal box was not found"
+rm -rf "$dir"
+if [ -n "$other_system" ]; then
+    other_dll "$own_system" || expect "the misplaced DLL of the dialogue is set up" 1
+    shown=$(refusal_shown "$win")
+    if [ "$own_system" = "$drive_c/windows/system32" ]; then belongs='C:\windows\syswow64'; else belongs='C:\windows\System32'; fi
+    expect "the dialogue's refusal of a misplaced DLL names it, the folder it belongs in and the installer to take then" \
+        "$(grep -qiF "$own_system_win\zelkpos.dll" <<<"$shown" && grep -qiF "$belongs 또는 프로그램 폴더($win)에 복사한 뒤 SignPadTest-$version-$other_arch-setup.exe(으)로" <<<"$shown"; echo $?)"
+    rm -f "$own_system/zelkpos.dll"
+fi
 expect "nothing outside the folder that a tampered list names went, by the uninstaller or an install over it" \
     "$([ -f "$drive_c/outside.txt" ]; echo $?)"
 expect "the table ran every row" "$([ $n = "$(grep -c . <<<"$table")" ]; echo $?)"

@@ -1,5 +1,7 @@
 #include "BinaryFormat.h"
 
+#include "PeImports.h"
+
 #include <cstdint>
 
 namespace doctor {
@@ -9,9 +11,6 @@ uint16_t Read16(const unsigned char *p, bool little) {
     return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[1] | p[0] << 8);
 }
 
-uint32_t Read32(const unsigned char *p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string ElfMachineName(unsigned machine) {
     switch (machine) {
@@ -55,20 +54,19 @@ BinaryFormat Elf(const unsigned char *data, std::size_t size) {
 
 BinaryFormat Pe(const unsigned char *data, std::size_t size) {
     BinaryFormat format;
-    if (size < 0x40) {
-        format.text = "MZ 헤더가 잘렸습니다";
+    PeHeaders headers;
+    switch (ReadPeHeaders(data, size, headers)) {
+    case PeStart::NotMz: break;
+    case PeStart::MzOnly:
+        format.text = size < 0x40 ? "MZ 헤더가 잘렸습니다" : "PE 헤더가 없습니다 (DOS 프로그램이거나 깨진 파일)";
         return format;
-    }
-    const uint32_t at = Read32(data + 0x3C);
-    if (at > size || size - at < 24 || data[at] != 'P' || data[at + 1] != 'E' || data[at + 2] != 0 || data[at + 3] != 0) {
-        format.text = "PE 헤더가 없습니다 (DOS 프로그램이거나 깨진 파일)";
-        return format;
+    case PeStart::Ne: format.text = "16비트 Windows 파일입니다 (NE)"; return format;
+    case PeStart::Pe: break;
     }
     format.kind = BinaryFormat::Kind::Pe;
-    format.machine = Read16(data + at + 4, true);
+    format.machine = headers.machine;
     format.bits = format.machine == 0x8664 || format.machine == 0xAA64 ? 64 : 32;
-    const uint16_t characteristics = Read16(data + at + 22, true);
-    format.library = (characteristics & 0x2000) != 0; // IMAGE_FILE_DLL
+    format.library = headers.dll();
     format.architecture = "PE " + PeMachineName(format.machine);
     format.text = format.architecture + (format.library ? " DLL" : " (DLL 아님)");
     return format;

@@ -1,6 +1,10 @@
-// The doctor's findings: one line per check, each under the stage it
-// belongs to, with a verdict.
+// The doctor's findings: one check each, under the stage it belongs to, with
+// a verdict, a stable code a script can count, and the facts behind it. The
+// Korean line is worded from the code and the facts in one place
+// (Wording.h), never at the moment of judgement.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -11,11 +15,23 @@ namespace doctor {
 
 enum class Verdict { Pass, Fail, Info, Skipped };
 
-struct Check {
+// What a finding is about, by name: "path", "architecture", "pids" ...
+// (an object; strings UTF-8).
+using Facts = nlohmann::ordered_json;
+
+struct Finding {
     int stage = 0;
     Verdict verdict = Verdict::Info;
-    std::string text; // UTF-8, Korean
+    std::string code;             // "library.otherArchitecture", "port.inUse": a row of the wording table
+    Facts facts = Facts::object();
 };
+
+struct Check : Finding {
+    std::string text; // UTF-8, Korean: the code's wording of the facts
+};
+
+// The Korean line of a finding (Wording.cpp).
+std::string Worded(const Finding &finding);
 
 // A library file the loader would meet, in the loader's order.
 struct Candidate {
@@ -49,9 +65,15 @@ struct Diagnosis {
     // before anything later can end the doctor.
     std::function<void(const Check &)> onCheck;
 
-    void add(int stage, Verdict verdict, std::string text) {
-        checks.push_back({stage, verdict, std::move(text)});
+    void add(Finding finding) {
+        Check check;
+        check.text = Worded(finding);
+        static_cast<Finding &>(check) = std::move(finding);
+        checks.push_back(std::move(check));
         if (onCheck) onCheck(checks.back());
+    }
+    void add(int stage, Verdict verdict, std::string code, Facts facts = Facts::object()) {
+        add(Finding{stage, verdict, std::move(code), std::move(facts)});
     }
 
     // 0 when every check holds, else the number of the first stage that failed.

@@ -53,22 +53,90 @@ StartFate DecideStart(const StartFacts &start) {
     return StartFate::Ended;
 }
 
+namespace {
+
+const char *FateCode(FileFate fate) {
+    switch (fate) {
+    case FileFate::Hidden: return "library.hidden";
+    case FileFate::Preloaded: return "library.preloaded";
+    case FileFate::PreloadUsed: return "library.used";
+    case FileFate::Waits: return "library.blocksLoader";
+    case FileFate::Locked: return "library.locked";
+    case FileFate::TakenCutShort: return "library.cutShort";
+    case FileFate::OtherKind: return "library.wrongKind";
+    case FileFate::Refused: return "library.refused";
+    case FileFate::Unopened: return "library.unopened";
+    case FileFate::Skipped: return "library.otherArchitecture";
+    case FileFate::Taken: return "library.used";
+    case FileFate::StoppedAt: return "library.stoppedAt";
+    case FileFate::PassedOver: return "library.passedOver";
+    }
+    return "library.passedOver";
+}
+
+Facts FileFacts(FileFate fate, const TriedFile &file, const StartFacts &start) {
+    Facts facts{{"place", file.place}, {"path", file.path}, {"format", file.format}, {"matches", file.matches}};
+    switch (fate) {
+    case FileFate::Taken:
+    case FileFate::PreloadUsed: facts["preload"] = file.preload; break;
+    case FileFate::Locked: facts["lockedBy"] = file.locked; break;
+    case FileFate::TakenCutShort: facts["cutShort"] = file.cutShort; break;
+    case FileFate::OtherKind: facts["kind"] = file.otherKind; break;
+    case FileFate::Refused: facts["why"] = file.refuseWhy; break;
+    case FileFate::Skipped:
+        facts["why"] = file.skipWhy;
+        facts["programArchitecture"] = start.programFormat;
+        break;
+    default: break;
+    }
+    return facts;
+}
+
+Finding StartFinding(StartFate fate, const StartFacts &start) {
+    const Verdict verdict = fate == StartFate::Started ? Verdict::Pass : fate == StartFate::NoConsole ? Verdict::Skipped : Verdict::Fail;
+    const Facts end = EndFacts(start.end, start.seconds);
+    switch (fate) {
+    case StartFate::NoConsole: return {kLoad, verdict, "start.noProgram", {{"programName", start.programName}}};
+    case StartFate::Started: return {kLoad, verdict, "start.loaded", {{"path", start.named}}};
+    case StartFate::CutShort: {
+        const TriedFile *cut = FindFile(start, start.last);
+        return {kLoad, verdict, "start.cutShort", {{"path", start.last}, {"cutShort", cut->cutShort}, {"end", end}}};
+    }
+    case StartFate::Waits: return {kLoad, verdict, "start.blocked", {{"path", start.last}, {"end", end}}};
+    case StartFate::LoaderRefused:
+        return {kLoad, verdict, "start.loaderRefused", {{"path", start.last}, {"loaderError", start.loaderError}}};
+    case StartFate::Silent: return {kLoad, verdict, "start.silent", Facts::object()};
+    case StartFate::Ended:
+        return {kLoad, verdict, "start.ended",
+                {{"path", !start.atEnd.empty() ? start.atEnd : start.last}, {"end", end}, {"loaderError", start.loaderError}}};
+    }
+    return {kLoad, verdict, "start.ended", {{"end", end}}};
+}
+
+} // namespace
+
 void JudgeSearch(Diagnosis &d, const StartFacts &start) {
     if (!start.programThere) {
-        d.add(kSearch, Verdict::Fail, NoConsoleText(start));
+        d.add(kSearch, Verdict::Fail, "program.missing", {{"programName", start.programName}, {"program", start.program}});
         return;
     }
-    d.add(kSearch, Verdict::Info, ProgramText(start));
+    d.add(kSearch, Verdict::Info, "program.found", {{"program", start.program}, {"architecture", start.programFormat}});
     if (!start.traced) {
-        d.add(kSearch, Verdict::Fail, UntracedText(start));
+        d.add(kSearch, Verdict::Fail, "loader.untraced", {{"end", EndFacts(start.end, start.seconds)}});
         return;
     }
     // Each place where it comes in the search, before the files tried there.
     std::size_t nextPlace = 0;
     const auto placesUpTo = [&](std::size_t files) {
-        for (; nextPlace < start.searched.size() && start.searched[nextPlace].before <= files; ++nextPlace)
-            d.add(kSearch, Verdict::Info, PlaceText(start.searched[nextPlace]));
+        for (; nextPlace < start.searched.size() && start.searched[nextPlace].before <= files; ++nextPlace) {
+            const SearchedPlace &place = start.searched[nextPlace];
+            if (place.dirs.empty()) d.add(kSearch, Verdict::Info, "search.placeAbsent", {{"place", place.place}});
+            else d.add(kSearch, Verdict::Info, "search.place", {{"place", place.place}, {"dirs", place.dirs}});
+        }
     };
+    // A file the loader passes by is in nobody's way once a later one is taken.
+    const bool taken = std::any_of(start.files.begin(), start.files.end(),
+                                   [&start](const TriedFile &f) { return DecideFile(f, start) == FileFate::Taken; });
     for (const TriedFile &file : start.files) {
         placesUpTo(d.candidates.size());
         const FileFate fate = DecideFile(file, start);
@@ -83,70 +151,66 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         candidate.stops = fate == FileFate::Waits || fate == FileFate::Refused || fate == FileFate::StoppedAt ||
                           ((fate == FileFate::Locked || fate == FileFate::OtherKind) && file.path == start.last);
         const Verdict verdict = fate == FileFate::Taken || fate == FileFate::PreloadUsed ? Verdict::Pass
-                                : fate == FileFate::Hidden || fate == FileFate::Preloaded ? Verdict::Info
-                                                                                         : Verdict::Fail;
-        d.add(kSearch, verdict, FileText(fate, file, start));
+                                : fate == FileFate::Hidden || fate == FileFate::Preloaded || (fate == FileFate::Skipped && taken)
+                                    ? Verdict::Info
+                                    : Verdict::Fail;
+        d.add(kSearch, verdict, FateCode(fate), FileFacts(fate, file, start));
         d.candidates.push_back(std::move(candidate));
     }
     placesUpTo(start.searched.empty() ? 0 : start.searched.back().before);
     const bool found = std::any_of(d.candidates.begin(), d.candidates.end(), [](const Candidate &c) { return c.used || c.stops; });
     if (!found && !Started(start) && std::none_of(start.files.begin(), start.files.end(), [](const TriedFile &f) { return f.matches; }))
-        d.add(kSearch, Verdict::Fail, NowhereText(start));
+        d.add(kSearch, Verdict::Fail, "library.nowhere", {{"library", start.library}});
 }
 
 bool JudgeStart(Diagnosis &d, const StartFacts &start) {
     const StartFate fate = DecideStart(start);
-    d.add(kLoad, fate == StartFate::Started ? Verdict::Pass : fate == StartFate::NoConsole ? Verdict::Skipped : Verdict::Fail,
-          StartText(fate, start));
+    d.add(StartFinding(fate, start));
     if (fate == StartFate::Started) {
         d.loadedFile = start.named;
         return true;
     }
-    for (const std::string &line : start.missingDlls) d.add(kLoad, Verdict::Fail, line);
+    for (const std::string &line : start.missingDlls) d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"detail", line}});
     return false;
 }
 
 bool JudgeEntryPoints(Diagnosis &d, bool started, const StartFacts &start, const BindFacts &bind) {
     if (!bind.checked) {
-        d.add(kEntryPoints, Verdict::Skipped, "라이브러리를 불러오지 못해 확인하지 못했습니다");
+        d.add(kEntryPoints, Verdict::Skipped, "entry.notChecked");
         return false;
     }
     bool transCallable = false;
     for (const EntryFacts &entry : bind.entries) {
         using Kind = EntryFacts::Kind;
         if (!entry.forwardedTo.empty() && entry.forwardMissing) {
-            d.add(kEntryPoints, Verdict::Fail,
-                  entry.name + " 없음: " + entry.forwardedTo + "(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다 (프로그램이 시작되지 않습니다)");
+            d.add(kEntryPoints, Verdict::Fail, "entry.forwardMissing", {{"name", entry.name}, {"forwardedTo", entry.forwardedTo}});
         } else if (!entry.bound && !entry.decorated.empty()) {
-            d.add(kEntryPoints, Verdict::Fail,
-                  entry.name + " 없음: 장식된 이름 " + entry.decorated + "으로만 있습니다 (프로그램은 장식 없는 이름으로 가져옵니다)");
+            d.add(kEntryPoints, Verdict::Fail, "entry.decoratedOnly", {{"name", entry.name}, {"decorated", entry.decorated}});
         } else if (!entry.bound) {
-            d.add(kEntryPoints, Verdict::Fail, entry.name + " 없음: 프로그램이 시작되지 않습니다");
+            d.add(kEntryPoints, Verdict::Fail, "entry.missing", {{"name", entry.name}});
         } else if (entry.kind == Kind::Data || entry.kind == Kind::Other) {
-            d.add(kEntryPoints, Verdict::Fail,
-                  entry.name + "이(가) 함수가 아닙니다 (" + (entry.kind == Kind::Data ? "데이터" : "실행할 수 없는 것") +
-                      "): 프로그램이 부르면 죽습니다");
+            d.add(kEntryPoints, Verdict::Fail, "entry.notFunction",
+                  {{"name", entry.name}, {"kind", entry.kind == Kind::Data ? "data" : "other"}});
         } else {
-            d.add(kEntryPoints, Verdict::Pass,
-                  entry.name + " 있음" + (entry.forwardedTo.empty() ? "" : " (" + entry.forwardedTo + "(으)로 넘겨짐)") +
-                      (!entry.boundTo.empty() && entry.boundTo != start.named && !start.named.empty() ? " (" + entry.boundTo + ")" : ""));
+            Facts facts{{"name", entry.name}};
+            if (!entry.forwardedTo.empty()) facts["forwardedTo"] = entry.forwardedTo;
+            if (!entry.boundTo.empty()) facts["boundTo"] = entry.boundTo;
+            if (!start.named.empty()) facts["library"] = start.named;
+            d.add(kEntryPoints, Verdict::Pass, "entry.present", std::move(facts));
             if (entry.name == "ZELK_POS_TRANS") transCallable = true;
         }
     }
     for (const std::string &helper : bind.unboundHelpers)
-        d.add(kEntryPoints, Verdict::Info,
-              "라이브러리가 쓰는 " + helper + "을(를) 어디서도 찾을 수 없습니다: 프로그램은 이를 처음 부를 때 묶으므로 시작은 됩니다");
-    if (bind.standIn)
-        d.add(kEntryPoints, Verdict::Info,
-              *bind.standIn ? "이 프로젝트의 대역(stand-in) 라이브러리입니다" : "대역이 아닌 다른 라이브러리입니다");
+        d.add(kEntryPoints, Verdict::Info, "entry.helperUnbound", {{"symbol", helper}});
+    if (bind.standIn) d.add(kEntryPoints, Verdict::Info, *bind.standIn ? "library.standIn" : "library.notStandIn");
     d.standIn = bind.standIn;
     return transCallable && started;
 }
 
 void JudgeInitNotRun(Diagnosis &d, bool asked, bool started, bool transCallable) {
-    if (!asked) d.add(kInit, Verdict::Skipped, "초기화는 --init으로 시험합니다");
-    else if (!started) d.add(kInit, Verdict::Skipped, "프로그램이 라이브러리를 불러오지 못해 초기화를 시험하지 못했습니다");
-    else if (!transCallable) d.add(kInit, Verdict::Skipped, "ZELK_POS_TRANS을(를) 부를 수 없어 초기화를 시험하지 못했습니다");
+    if (!asked) d.add(kInit, Verdict::Skipped, "init.notAsked");
+    else if (!started) d.add(kInit, Verdict::Skipped, "init.notLoaded");
+    else if (!transCallable) d.add(kInit, Verdict::Skipped, "init.notCallable");
 }
 
 void ReadInitJson(const std::string &json, InitFacts &init) {
@@ -173,22 +237,16 @@ void ReadInitJson(const std::string &json, InitFacts &init) {
 void JudgeInit(Diagnosis &d, const InitFacts &init) {
     if (init.readable) {
         if (init.result) d.initResult = *init.result;
-        // The box's lines on one line of the report.
-        std::string text;
-        for (const std::string &message : init.messages) text += (text.empty() ? "" : " / ") + message;
-        if (text.empty()) text = init.ok ? "초기화 성공" : "초기화 실패";
-        if (init.result) text += " (결과 " + std::to_string(*init.result) + ")";
-        d.add(kInit, init.ok ? Verdict::Pass : Verdict::Fail, text);
+        Facts facts{{"result", init.result ? Facts(*init.result) : Facts(nullptr)}, {"messages", init.messages}};
+        d.add(kInit, init.ok ? Verdict::Pass : Verdict::Fail, init.ok ? "init.succeeded" : "init.refused", std::move(facts));
     } else {
-        d.add(kInit, Verdict::Fail, "초기화하던 프로그램이 " + EndText(init.end, init.seconds));
+        d.add(kInit, Verdict::Fail, "init.ended", {{"end", EndFacts(init.end, init.seconds)}});
     }
     // What stage 6 found is the likeliest cause of an initialisation the
     // library refused.
     if (init.ok || !init.readable) return;
-    if (d.portState == "inUse")
-        d.add(kInit, Verdict::Info, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다");
-    else if (d.portState == "absent")
-        d.add(kInit, Verdict::Info, "6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다");
+    if (d.portState == "inUse") d.add(kInit, Verdict::Info, "init.portInUse");
+    else if (d.portState == "absent") d.add(kInit, Verdict::Info, "init.portAbsent");
 }
 
 } // namespace doctor

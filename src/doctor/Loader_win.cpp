@@ -4,6 +4,7 @@
 #include "PeImports.h"
 #include "FileSystem.h"
 #include "SystemFolders_win.h"
+#include "WindowsLoaderRules.h"
 #include "WindowsSearchOrder.h"
 #include "WideText.h"
 
@@ -17,38 +18,6 @@ using signpad::Narrow;
 std::wstring Folder(const std::wstring &file) {
     const std::size_t slash = file.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
-}
-
-// A DLL's bytes, up to a size no pad library comes near.
-std::vector<unsigned char> ReadDll(const std::string &path) {
-    constexpr LONGLONG kLimit = 64 << 20;
-    std::vector<unsigned char> data;
-    const HANDLE file = CreateFileW(signpad::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return data;
-    LARGE_INTEGER size{};
-    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
-        data.resize(static_cast<std::size_t>(size.QuadPart < kLimit ? size.QuadPart : kLimit));
-        DWORD got = 0;
-        if (!ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &got, nullptr)) got = 0;
-        data.resize(got);
-    }
-    CloseHandle(file);
-    return data;
-}
-
-// A 32-bit program on 64-bit Windows calls SysWOW64 "system32" and finds
-// its DLLs there: a path in or under system32 as the folder really meant.
-std::wstring AsSearched(const std::wstring &path) {
-    if (!RunsUnderWow64()) return path;
-    const std::wstring system = SystemFolder();
-    const std::wstring wow64 = Wow64Folder();
-    if (system.empty() || wow64.empty() || path.size() < system.size() ||
-        (path.size() > system.size() && path[system.size()] != L'\\') ||
-        CompareStringOrdinal(path.data(), static_cast<int>(system.size()), system.data(),
-                             static_cast<int>(system.size()), TRUE) != CSTR_EQUAL)
-        return path;
-    return wow64 + path.substr(system.size());
 }
 
 } // namespace
@@ -71,31 +40,36 @@ bool StartsWithFolder(const std::string &path, const std::wstring &folder) {
                                 static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }
 
-Resolved Resolve(const std::string &dll, const std::vector<SearchPlace> &order, const BinaryFormat &own) {
+Resolved Resolve(const std::string &dll, const std::vector<SearchPlace> &order, const BinaryFormat &own,
+                 std::vector<unsigned char> &bytes) {
     Resolved resolved;
-    std::string otherArchitecture;
+    std::vector<LoaderAnswer> answers;
+    std::vector<std::string> paths;
+    std::vector<MetFile> files;
     for (const SearchPlace &place : order) {
         const std::string path = place.dir + "\\" + dll;
-        const DWORD attributes = GetFileAttributesW(signpad::WideFromUtf8(path).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
-        BinaryFormat format;
-        std::string why;
-        const bool read = ReadBinaryFormat(path, format, why);
-        if (read && format.library && format.sameArchitecture(own)) {
-            resolved.found = path;
-            resolved.system = StartsWithFolder(path, AsSearched(SystemFolder())) || StartsWithFolder(path, WindowsFolder());
-            return resolved;
-        }
-        if (read && format.kind == BinaryFormat::Kind::Pe) {
-            // The loader passes a DLL of the other architecture by and looks on.
-            if (otherArchitecture.empty())
-                otherArchitecture = path + "이(가) 다른 아키텍처입니다 (" + format.text + ", 프로그램은 " + own.architecture + ")";
-            continue;
-        }
-        resolved.refusal = path + "은(는) DLL이 아닙니다 (" + (read ? format.text : why) + ")";
+        MetFile met = MeetFile(path);
+        if (met.what == MetFile::What::Nothing) continue;
+        answers.push_back(JudgeMetFile(met, own.machine));
+        paths.push_back(path);
+        files.push_back(std::move(met));
+    }
+    const SearchOutcome outcome = FollowSearch(answers);
+    if (outcome.taken >= 0) {
+        const std::size_t at = static_cast<std::size_t>(outcome.taken);
+        resolved.found = paths[at];
+        resolved.system = StartsWithFolder(resolved.found, signpad::WideFromUtf8(AsSearchedByThisProgram(signpad::Narrow(CP_UTF8, SystemFolder())))) ||
+                          StartsWithFolder(resolved.found, WindowsFolder());
+        bytes = std::move(files[at].bytes);
         return resolved;
     }
-    resolved.refusal = otherArchitecture;
+    if (outcome.stopped >= 0) {
+        const std::size_t at = static_cast<std::size_t>(outcome.stopped);
+        resolved.refusal = paths[at] + "은(는) DLL이 아닙니다 (" + answers[at].kind + ")";
+    } else if (outcome.firstPassedBy >= 0) {
+        const std::size_t at = static_cast<std::size_t>(outcome.firstPassedBy);
+        resolved.refusal = paths[at] + "이(가) 다른 아키텍처입니다 (" + answers[at].kind + ", 프로그램은 " + own.architecture + ")";
+    }
     return resolved;
 }
 
@@ -109,10 +83,11 @@ std::vector<std::string> MissingDependencies(const std::string &path) {
     if (!ReadBinaryFormat(OwnExecutable(), own, why)) return missing;
     const std::vector<SearchPlace> order = LibrarySearchOrder();
     std::vector<std::string> queue{path};
+    std::vector<std::vector<unsigned char>> contents{MeetFile(path).bytes};
     std::vector<std::wstring> seen;
     for (std::size_t next = 0; next < queue.size() && next < kMaxDlls; ++next) {
         const std::string needer = queue[next];
-        const std::vector<unsigned char> data = ReadDll(needer);
+        const std::vector<unsigned char> data = std::move(contents[next]);
         // Each DLL's imports in its own table's order, as the loader takes them.
         for (const std::string &dll : PeImportedDlls(data.data(), data.size())) {
             // API sets are names the loader maps, not files to find.
@@ -123,12 +98,14 @@ std::vector<std::string> MissingDependencies(const std::string &path) {
                 }))
                 continue;
             seen.push_back(key);
-            const Resolved resolved = Resolve(dll, order, own);
+            std::vector<unsigned char> bytes;
+            const Resolved resolved = Resolve(dll, order, own, bytes);
             if (resolved.found.empty()) {
                 missing.push_back(needer + "에 필요한 " + dll + "을(를) " +
                                   (resolved.refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + resolved.refusal));
             } else if (!resolved.system) {
                 queue.push_back(resolved.found);
+                contents.push_back(std::move(bytes));
             }
         }
     }
@@ -146,7 +123,7 @@ namespace {
 // sits beside the programs, started as they are.
 WindowsSearchInputs ThisProgramsSearchInputs() {
     return SearchInputsFor(Narrow(CP_UTF8, Folder(signpad::ModuleFileName(nullptr))),
-                           Narrow(CP_UTF8, AsSearched(SystemFolder())), signpad::CurrentDirectory());
+                           AsSearchedByThisProgram(Narrow(CP_UTF8, SystemFolder())), signpad::CurrentDirectory());
 }
 
 } // namespace

@@ -21,44 +21,7 @@ struct Bytes {
     }
 };
 
-struct Section {
-    uint32_t address, extent, offset;
-    uint32_t characteristics = 0;
-};
-
 constexpr uint32_t kExecutable = 0x20000000; // IMAGE_SCN_MEM_EXECUTE
-
-// The headers every table is found through.
-struct PeLayout {
-    std::size_t directories = 0; // the data directories' start
-    uint32_t directoryCount = 0;
-    std::size_t optionalEnd = 0; // where the optional header, and so its directories, end
-    std::vector<Section> sections;
-};
-
-bool ReadLayout(const Bytes &b, PeLayout &layout) {
-    if (!b.has(0, 0x40) || b.data[0] != 'M' || b.data[1] != 'Z') return false;
-    const std::size_t pe = b.u32(0x3C);
-    if (!b.has(pe, 24) || b.u32(pe) != 0x00004550) return false; // "PE\0\0"
-    const uint16_t sectionCount = b.u16(pe + 6);
-    const uint16_t optionalSize = b.u16(pe + 20);
-    const std::size_t optional = pe + 24;
-    const uint16_t magic = b.u16(optional);
-    const bool plus = magic == 0x20B;
-    if (magic != 0x10B && !plus) return false;
-    layout.directoryCount = b.u32(optional + (plus ? 108 : 92));
-    layout.directories = optional + (plus ? 112 : 96);
-    layout.optionalEnd = optional + optionalSize;
-    const std::size_t table = layout.optionalEnd;
-    for (std::size_t i = 0; i < sectionCount; ++i) {
-        const std::size_t at = table + i * 40;
-        if (!b.has(at, 40)) return false;
-        const uint32_t virtualSize = b.u32(at + 8);
-        const uint32_t rawSize = b.u32(at + 16);
-        layout.sections.push_back({b.u32(at + 12), virtualSize > rawSize ? virtualSize : rawSize, b.u32(at + 20), b.u32(at + 36)});
-    }
-    return true;
-}
 
 // A NUL-ended name at a file offset, whole or not at all.
 bool NameAt(const Bytes &b, std::size_t at, std::string &text) {
@@ -68,8 +31,8 @@ bool NameAt(const Bytes &b, std::size_t at, std::string &text) {
 }
 
 // The file offset of a relative virtual address, through the section table.
-bool FileOffset(const std::vector<Section> &sections, uint32_t rva, std::size_t &offset) {
-    for (const Section &s : sections)
+bool FileOffset(const std::vector<PeSection> &sections, uint32_t rva, std::size_t &offset) {
+    for (const PeSection &s : sections)
         if (rva >= s.address && rva - s.address < s.extent) {
             offset = std::size_t(s.offset) + (rva - s.address);
             return true;
@@ -77,16 +40,63 @@ bool FileOffset(const std::vector<Section> &sections, uint32_t rva, std::size_t 
     return false;
 }
 
+// The headers, whole, as the table readers need them.
+bool ReadLayout(const Bytes &b, PeHeaders &layout) {
+    return ReadPeHeaders(b.data, b.size, layout) == PeStart::Pe && layout.optionalWhole;
+}
+
 } // namespace
+
+PeStart ReadPeHeaders(const unsigned char *data, std::size_t size, PeHeaders &h) {
+    const Bytes b{data, size};
+    h = PeHeaders{};
+    if (!b.has(0, 2) || data[0] != 'M' || data[1] != 'Z') return PeStart::NotMz;
+    if (!b.has(0, 0x40)) return PeStart::MzOnly;
+    const std::size_t pe = b.u32(0x3C);
+    if (b.has(pe, 2) && data[pe] == 'N' && data[pe + 1] == 'E') return PeStart::Ne;
+    if (!b.has(pe, 24) || b.u32(pe) != 0x00004550) return PeStart::MzOnly; // "PE\0\0"
+    h.machine = b.u16(pe + 4);
+    const uint16_t sectionCount = b.u16(pe + 6);
+    const uint16_t optionalSize = b.u16(pe + 20);
+    h.characteristics = b.u16(pe + 22);
+    const std::size_t optional = pe + 24;
+    h.magic = b.u16(optional);
+    const bool plus = h.magic == 0x20B;
+    if (h.magic != 0x10B && !plus) return PeStart::Pe;
+    h.directoryCount = b.u32(optional + (plus ? 108 : 92));
+    h.directories = optional + (plus ? 112 : 96);
+    h.optionalEnd = optional + optionalSize;
+    for (std::size_t i = 0; i < sectionCount; ++i) {
+        const std::size_t at = h.optionalEnd + i * 40;
+        if (!b.has(at, 40)) return PeStart::Pe;
+        const uint32_t virtualSize = b.u32(at + 8);
+        const uint32_t rawSize = b.u32(at + 16);
+        h.sections.push_back({b.u32(at + 12), virtualSize > rawSize ? virtualSize : rawSize, b.u32(at + 20), b.u32(at + 36)});
+    }
+    h.optionalWhole = b.has(optional, optionalSize);
+    return PeStart::Pe;
+}
+
+bool PeClrFlags(const unsigned char *data, std::size_t size, const PeHeaders &h, uint32_t &flags) {
+    constexpr uint32_t kClrDirectory = 14; // IMAGE_DIRECTORY_ENTRY_COM_DESCRIPTOR
+    const Bytes b{data, size};
+    const std::size_t entry = h.directories + 8 * kClrDirectory;
+    if (!h.optionalWhole || h.directoryCount <= kClrDirectory || entry + 8 > h.optionalEnd) return false;
+    const uint32_t rva = b.u32(entry);
+    std::size_t at = 0;
+    if (rva == 0 || !FileOffset(h.sections, rva, at) || !b.has(at, 20)) return false;
+    flags = b.u32(at + 16); // IMAGE_COR20_HEADER.Flags
+    return true;
+}
 
 std::vector<std::string> PeImportedDlls(const unsigned char *data, std::size_t size) {
     std::vector<std::string> dlls;
     const Bytes b{data, size};
-    PeLayout layout;
+    PeHeaders layout;
     if (!ReadLayout(b, layout) || layout.directoryCount < 2 || layout.directories + 16 > layout.optionalEnd) return dlls;
     const uint32_t importRva = b.u32(layout.directories + 8);
     if (importRva == 0) return dlls;
-    const std::vector<Section> &sections = layout.sections;
+    const std::vector<PeSection> &sections = layout.sections;
 
     std::size_t descriptor = 0;
     if (!FileOffset(sections, importRva, descriptor)) return dlls;
@@ -108,7 +118,7 @@ std::vector<PeExport> PeExports(const unsigned char *data, std::size_t size) {
     constexpr std::size_t kMaxExports = 65536;
     std::vector<PeExport> exports;
     const Bytes b{data, size};
-    PeLayout layout;
+    PeHeaders layout;
     if (!ReadLayout(b, layout) || layout.directoryCount < 1 || !b.has(layout.directories, 8)) return exports;
     const uint32_t exportRva = b.u32(layout.directories);
     const uint32_t exportSize = b.u32(layout.directories + 4);
@@ -132,7 +142,7 @@ std::vector<PeExport> PeExports(const unsigned char *data, std::size_t size) {
             std::size_t forwardAt = 0;
             if (FileOffset(layout.sections, rva, forwardAt)) NameAt(b, forwardAt, entry.forwarder);
         } else {
-            for (const Section &section : layout.sections)
+            for (const PeSection &section : layout.sections)
                 if (rva >= section.address && rva - section.address < section.extent)
                     entry.executable = (section.characteristics & kExecutable) != 0;
         }

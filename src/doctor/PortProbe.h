@@ -16,7 +16,13 @@ struct PortProbe {
     State state = State::Unknown;
     std::string device;             // what was opened: "\\.\COM3", "/dev/ttyS2"
     std::string detail;             // who holds it, the group it needs, the system's error text
-    std::vector<std::string> notes; // what else was found on the way, such as a stale lock file
+    // A lock file whose process is gone (Linux): the file, and the process
+    // it named (0 for none).
+    struct StaleLock {
+        std::string file;
+        long pid = 0;
+    };
+    std::vector<StaleLock> staleLocks;
 };
 
 // The device a port text names (NamePort) and what opening it finds.
@@ -34,7 +40,10 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
 // "free", "absent", "inUse", "noPermission", "unknown": the JSON's words.
 const char *PortStateName(PortProbe::State state);
 
-// The finding in Korean with what to do next; `ports` are the machine's.
-std::string PortProbeText(const PortProbe &probe, const std::vector<SerialPort> &ports);
+// The findings of stage 6 from a probe: what was found on the way (a stale
+// lock), then what opening found. `chosen` holds the port as asked and the
+// names it goes by; `ports` are the machine's.
+std::vector<Finding> PortNotes(const PortProbe &probe, const Facts &chosen);
+Finding PortFinding(const PortProbe &probe, const Facts &chosen, const std::vector<SerialPort> &ports);
 
 } // namespace doctor

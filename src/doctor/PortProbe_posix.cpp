@@ -174,9 +174,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &, co
             probe.detail = "잠금 파일 " + lock + ": " + ProcessText(owner, paths);
             return probe;
         }
-        probe.notes.push_back("잠금 파일 " + lock + "은(는) 오래된 것입니다 (" +
-                              (owner > 0 ? "프로세스 " + std::to_string(owner) + " 없음" : std::string("프로세스 번호 없음")) +
-                              "): 지워도 됩니다");
+        probe.staleLocks.push_back({lock, owner});
     }
     Open(probe, st, Holders(device, paths, getpid()));
     return probe;

@@ -5,6 +5,7 @@
 #include "Loader.h"
 #include "PeImports.h"
 #include "SystemFolders_win.h"
+#include "WindowsLoaderRules.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -48,40 +49,6 @@ std::vector<unsigned char> ReadDll(const std::string &path) {
     return data;
 }
 
-// Another process holds the file open without letting it be read: the
-// loader cannot map it either.
-std::string LockedBy(const std::string &path) {
-    const HANDLE file = CreateFileW(signpad::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return {};
-    }
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-        return "다른 프로세스가 이 파일을 잠그고 있어 로더가 읽을 수 없습니다";
-    return {};
-}
-
-TriedFile Describe(const SearchPlace &place, const std::string &path, const BinaryFormat &own) {
-    TriedFile file;
-    file.place = place.place;
-    file.path = path;
-    file.exists = Exists(path);
-    if (!file.exists) return file;
-    file.locked = LockedBy(path);
-    BinaryFormat format;
-    std::string why;
-    const bool read = ReadBinaryFormat(path, format, why);
-    file.format = read ? format.text : why;
-    if (!file.locked.empty()) return file;
-    file.matches = read && format.library && format.sameArchitecture(own);
-    if (read && format.kind == BinaryFormat::Kind::Pe && !format.library) file.otherKind = "EXE";
-    else if (read && format.kind == BinaryFormat::Kind::Pe && !format.sameArchitecture(own)) file.skipWhy = "다른 아키텍처입니다";
-    else if (!file.matches) file.refuseWhy = "DLL이 아닙니다";
-    return file;
-}
-
 // A forwarded export's DLL ("OTHER.Name" is in OTHER.dll), looked for where
 // the loader looks.
 bool ForwardFound(const std::string &forwarder, const std::vector<SearchPlace> &order) {
@@ -92,19 +59,6 @@ bool ForwardFound(const std::string &forwarder, const std::vector<SearchPlace> &
     if (dll.rfind("api-ms-", 0) == 0 || dll.rfind("ext-ms-", 0) == 0) return true;
     if (dll.find('.') == std::string::npos) dll += ".dll";
     return std::any_of(order.begin(), order.end(), [&dll](const SearchPlace &place) { return Exists(place.dir + "\\" + dll); });
-}
-
-// A 32-bit program on 64-bit Windows calls SysWOW64 "system32": a path there
-// as the folder really meant, as the search order names it.
-std::string AsSearched(const std::string &path) {
-    if (!RunsUnderWow64()) return path;
-    const std::wstring wide = signpad::WideFromUtf8(path);
-    const std::wstring system = SystemFolder();
-    if (system.empty() || wide.size() <= system.size() || wide[system.size()] != L'\\' ||
-        CompareStringOrdinal(wide.data(), static_cast<int>(system.size()), system.data(), static_cast<int>(system.size()), TRUE) !=
-            CSTR_EQUAL)
-        return path;
-    return signpad::Narrow(CP_UTF8, Wow64Folder() + wide.substr(system.size()));
 }
 
 } // namespace
@@ -126,18 +80,25 @@ StartFacts TryStart() {
     ReadBinaryFormat(start.program, own, why);
     start.programFormat = own.architecture;
     // Windows tells nothing of its search: the order is the one written out,
-    // and the file the loader takes the first there of the programs' kind.
+    // and each file met there judged by the loader's rules.
+    std::vector<LoaderAnswer> answers;
+    std::vector<std::string> paths;
     for (const SearchPlace &place : LibrarySearchOrder()) {
         const std::string path = place.dir + "\\" + LibraryFileName();
-        TriedFile file = Describe(place, path, own);
+        const LoaderAnswer answer = JudgeMetFile(MeetFile(path), own.machine);
+        TriedFile file = TriedFileFor(place.place, path, answer);
         if (!file.exists) {
             start.searched.push_back({place.place, place.dir + ": " + LibraryFileName() + " 없음", start.files.size()});
             continue;
         }
-        file.hidden = !start.last.empty();
-        if (start.last.empty() && file.skipWhy.empty()) start.last = path;
+        answers.push_back(answer);
+        paths.push_back(path);
         start.files.push_back(std::move(file));
     }
+    const SearchOutcome outcome = FollowSearch(answers);
+    const int last = outcome.taken >= 0 ? outcome.taken : outcome.stopped;
+    if (last >= 0) start.last = paths[static_cast<std::size_t>(last)];
+    for (std::size_t i = 0; last >= 0 && i < start.files.size(); ++i) start.files[i].hidden = static_cast<int>(i) > last;
     ProgramRun run;
     run.program = start.program;
     run.args = {"--version"};
@@ -147,7 +108,7 @@ StartFacts TryStart() {
     std::istringstream out(start.end.out);
     for (std::string line; std::getline(out, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = AsSearched(line.substr(9));
+        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = AsSearchedByThisProgram(line.substr(9));
     }
     // The loader's status says a DLL was missing, not which: the library's
     // imports, followed along the same order, name it.

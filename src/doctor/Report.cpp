@@ -53,7 +53,8 @@ std::string DiagnosisJson(const Diagnosis &d) {
     json["status"] = d.status();
     Json checks = Json::array();
     for (const Check &check : d.checks)
-        checks.push_back(Json{{"stage", check.stage}, {"verdict", VerdictName(check.verdict)}, {"text", check.text}});
+        checks.push_back(Json{{"stage", check.stage}, {"verdict", VerdictName(check.verdict)}, {"text", check.text},
+                              {"code", check.code}, {"facts", check.facts}});
     json["checks"] = checks;
     Json candidates = Json::array();
     for (const Candidate &c : d.candidates)

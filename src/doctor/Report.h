@@ -14,7 +14,7 @@ std::string ClosingLine(const Diagnosis &d);
 
 // The version of the JSON object's layout, its first field: raised when a
 // field changes meaning or goes away, so that scripts can rely on the rest.
-constexpr int kDiagnosisJsonVersion = 3;
+constexpr int kDiagnosisJsonVersion = 4;
 
 // One JSON object (UTF-8) with the status, every check and what was found.
 std::string DiagnosisJson(const Diagnosis &d);

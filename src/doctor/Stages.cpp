@@ -31,16 +31,14 @@ namespace {
 // they support.
 void CheckWindowsVersion(Diagnosis &d) {
     const WindowsVersion windows = RunningWindows();
-    const std::string bits = RunsUnderWow64()                      ? "64비트 Windows에서 32비트 프로그램으로 실행 중"
-                             : sizeof(void *) == 8                   ? "64비트 프로그램"
-                                                                     : "32비트 Windows";
+    const char *bits = RunsUnderWow64() ? "32on64" : sizeof(void *) == 8 ? "64" : "32";
     if (!windows.known) {
-        d.add(kSearch, Verdict::Info, "Windows 버전을 알 수 없습니다 (" + bits + ")");
+        d.add(kSearch, Verdict::Info, "windows.unknown", {{"bits", bits}});
         return;
     }
-    d.add(kSearch, windows.supported ? Verdict::Info : Verdict::Fail,
-          windows.text + " (" + bits + "): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다" +
-              (windows.supported ? "" : ". 이 Windows에서는 지원하지 않습니다"));
+    d.add(kSearch, windows.supported ? Verdict::Info : Verdict::Fail, windows.supported ? "windows.version" : "windows.unsupported",
+          {{"windows", windows.text}, {"major", windows.major}, {"minor", windows.minor}, {"build", windows.build},
+           {"servicePack", windows.servicePack}, {"bits", bits}});
 }
 #endif
 
@@ -54,8 +52,9 @@ void CheckUnsearched(Diagnosis &d) {
         BinaryFormat format;
         std::string why;
         const std::string what = ReadBinaryFormat(place.file, format, why) ? format.text : why;
-        d.add(kSearch, found ? Verdict::Info : Verdict::Fail,
-              place.place + " " + place.dir + signpad::kPathSeparator + LibraryFileName() + ": " + what + " - " + place.advice);
+        d.add(kSearch, found ? Verdict::Info : Verdict::Fail, "library.unsearched",
+              {{"place", place.place}, {"path", place.dir + signpad::kPathSeparator + LibraryFileName()}, {"format", what},
+               {"advice", place.advice}});
     }
 }
 
@@ -63,11 +62,11 @@ void CheckCodepage(Diagnosis &d) {
     std::string bytes;
     // An extended syllable: code page 949 has it, plain EUC-KR does not.
     if (!signpad::Cp949Available()) {
-        d.add(kCodepage, Verdict::Fail, signpad::kNoConverterText);
+        d.add(kCodepage, Verdict::Fail, "codepage.noConverter");
     } else if (!signpad::Utf8ToCp949("똠", bytes) || bytes != "\x8C\x63") {
-        d.add(kCodepage, Verdict::Fail, "코드페이지 949 변환이 다른 바이트를 냅니다 (똠 -> 8C 63이어야 함)");
+        d.add(kCodepage, Verdict::Fail, "codepage.wrongBytes");
     } else {
-        d.add(kCodepage, Verdict::Pass, "코드페이지 949 변환 가능 (똠 -> 8C 63)");
+        d.add(kCodepage, Verdict::Pass, "codepage.converts");
     }
 }
 
@@ -77,19 +76,8 @@ void CheckCodepage(Diagnosis &d) {
 void CheckAnsiCodePage(Diagnosis &d) {
     const std::optional<unsigned> ansi = AnsiCodePage();
     if (!ansi) return;
-    const std::string line = "시스템 ANSI 코드페이지 " + std::to_string(*ansi);
-    if (*ansi == 949) {
-        d.add(kCodepage, Verdict::Pass, line);
-        return;
-    }
-    d.add(kCodepage, Verdict::Fail,
-          line + ": 949여야 합니다. 라이브러리가 서명 디렉터리와 서명이미지.bmp의 이름을 이 코드페이지로 "
-                 "다루어 창이 그림을 찾지 못합니다. 제어판 > 국가 또는 지역 > 관리자 옵션에서 " +
-              (*ansi == 65001 ? std::string("시스템 로캘 변경의 'Beta: 세계 언어 지원을 위해 Unicode UTF-8 사용'"
-                                            "(Use Unicode UTF-8 for worldwide language support)을 끄고 ")
-                              : std::string()) +
-              "유니코드를 지원하지 않는 프로그램용 언어(Language for non-Unicode programs)를 한국어(대한민국)로 "
-              "바꾼 뒤 다시 시작하십시오");
+    d.add(kCodepage, *ansi == 949 ? Verdict::Pass : Verdict::Fail, *ansi == 949 ? "codepage.ansi949" : "codepage.ansiOther",
+          {{"codePage", *ansi}});
 }
 
 // Stage 5: the directory the link makes before a signature, and a probe
@@ -97,13 +85,13 @@ void CheckAnsiCodePage(Diagnosis &d) {
 void CheckSignDir(Diagnosis &d) {
     const std::string dir = signpad::SignDataDir();
     if (dir == "SignData") {
-        d.add(kSignDir, Verdict::Fail, "현재 디렉터리를 알 수 없습니다 (지워졌습니까?)");
+        d.add(kSignDir, Verdict::Fail, "signDir.noCurrentDir");
         return;
     }
     bool made = false;
     if (!signpad::IsDirectory(dir)) {
         if (!signpad::MakeDirectory(dir)) {
-            d.add(kSignDir, Verdict::Fail, "ERR: 디렉토리 생성실패 [" + dir + "]");
+            d.add(kSignDir, Verdict::Fail, "signDir.notMade", {{"dir", dir}});
             return;
         }
         made = true;
@@ -117,17 +105,15 @@ void CheckSignDir(Diagnosis &d) {
     const bool passed = signpad::ToLibraryPath(dir, libraryDir, unnamed, &shortened);
     if (made) RemoveEmptyDirectory(dir); // leave the directory as it was found
     if (!written) {
-        d.add(kSignDir, Verdict::Fail, "서명 디렉터리에 쓸 수 없습니다: " + dir + ": " + why);
+        d.add(kSignDir, Verdict::Fail, "signDir.notWritable", {{"dir", dir}, {"why", why}});
         return;
     }
     if (!passed) {
-        d.add(kSignDir, Verdict::Fail, "서명 디렉터리의 경로를 라이브러리에 넘길 수 없습니다: " + dir + ": " + unnamed +
-                                           ". 한글과 영문만으로 된 경로에 설치하십시오");
+        d.add(kSignDir, Verdict::Fail, "signDir.notPassable", {{"dir", dir}, {"unnamed", unnamed}});
         return;
     }
-    d.add(kSignDir, Verdict::Pass, "서명 디렉터리를 만들고 쓸 수 있습니다: " + dir);
-    if (shortened)
-        d.add(kSignDir, Verdict::Info, "경로에 시스템 코드페이지로 나타낼 수 없는 글자가 있어 라이브러리에는 짧은 이름(8.3)으로 넘깁니다");
+    d.add(kSignDir, Verdict::Pass, "signDir.ready", {{"dir", dir}});
+    if (shortened) d.add(kSignDir, Verdict::Info, "signDir.shortName");
 }
 
 // Stage 6: the machine's ports with their devices, and the chosen one,
@@ -135,25 +121,23 @@ void CheckSignDir(Diagnosis &d) {
 // only: the library opens the port itself.
 void CheckPorts(Diagnosis &d, const std::string &port, bool open) {
     d.ports = SerialPorts();
-    if (d.ports.empty()) d.add(kPorts, Verdict::Info, "이 컴퓨터의 직렬 포트: 없음");
-    for (const SerialPort &serial : d.ports)
-        d.add(kPorts, Verdict::Info,
-              "직렬 포트 " + serial.name + ": " + (serial.device.empty() ? std::string("장치 이름 없음") : serial.device));
+    if (d.ports.empty()) d.add(kPorts, Verdict::Info, "port.noneListed");
+    for (const SerialPort &serial : d.ports) d.add(kPorts, Verdict::Info, "port.listed", {{"name", serial.name}, {"device", serial.device}});
     const std::vector<std::string> names = PortNames(port);
     const bool listed = std::any_of(names.begin(), names.end(), [&d](const std::string &name) {
         return std::any_of(d.ports.begin(), d.ports.end(), [&name](const SerialPort &p) { return p.name == name; });
     });
-    std::string aliases;
-    for (const std::string &name : names) aliases += (aliases.empty() ? "" : ", ") + name;
-    const std::string head = "선택한 포트 \"" + port + "\" (" + aliases + "): ";
+    const Facts chosen{{"port", port}, {"names", names}};
     if (!open) {
-        d.add(kPorts, Verdict::Info, head + (listed ? "목록에 있음" : "목록에 없음") + " (포트는 열어 보지 않습니다)");
+        Facts facts = chosen;
+        facts["listed"] = listed;
+        d.add(kPorts, Verdict::Info, "port.notOpened", std::move(facts));
         return;
     }
     const PortProbe probe = ProbePort(port, d.ports);
     d.portState = PortStateName(probe.state);
-    for (const std::string &note : probe.notes) d.add(kPorts, Verdict::Info, head + note);
-    d.add(kPorts, Verdict::Info, head + probe.device + " " + PortProbeText(probe, d.ports));
+    for (const Finding &note : PortNotes(probe, chosen)) d.add(note);
+    d.add(PortFinding(probe, chosen, d.ports));
 }
 
 // Stage 7: the console's own initialisation, in a child, read from its

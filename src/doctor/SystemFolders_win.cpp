@@ -27,7 +27,7 @@ bool SafeDllSearchMode() {
         return true;
     const LONG rc = RegQueryValueExW(key, L"SafeDllSearchMode", nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
     RegCloseKey(key);
-    return rc != ERROR_SUCCESS || type != REG_DWORD || value != 0;
+    return SafeSearchFromRegistry(rc == ERROR_SUCCESS, type == REG_DWORD, value);
 }
 
 // PATH's entries as written, split on ';'.
@@ -58,6 +58,56 @@ std::wstring SystemFolder() {
 
 std::wstring Wow64Folder() {
     return Folder([](wchar_t *b, UINT n) { return GetSystemWow64DirectoryW(b, n); });
+}
+
+bool SafeSearchFromRegistry(bool present, bool dword, unsigned long value) {
+    return !present || !dword || value != 0;
+}
+
+std::string AsSearchedByThisProgram(const std::string &path) {
+    if (!RunsUnderWow64()) return path;
+    return Redirected(path, signpad::Narrow(CP_UTF8, SystemFolder()), signpad::Narrow(CP_UTF8, Wow64Folder()));
+}
+
+MetFile MeetFile(const std::string &path) {
+    MetFile met;
+    const std::wstring wide = signpad::WideFromUtf8(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A file whose folder cannot be read is there for the loader too.
+        met.what = GetLastError() == ERROR_ACCESS_DENIED ? MetFile::What::Denied : MetFile::What::Nothing;
+        return met;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        met.what = MetFile::What::Folder;
+        return met;
+    }
+    // The loader opens an image to read and execute it, letting others
+    // read and delete it: a holder that shares nothing keeps it out.
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return met;
+        met.what = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? MetFile::What::Locked : MetFile::What::Denied;
+        return met;
+    }
+    met.what = MetFile::What::Bytes;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+        met.bytes.resize(static_cast<std::size_t>(size.QuadPart < LONGLONG(kMetFileLimit) ? size.QuadPart : LONGLONG(kMetFileLimit)));
+        DWORD got = 0;
+        if (!met.bytes.empty() && !ReadFile(file, met.bytes.data(), static_cast<DWORD>(met.bytes.size()), &got, nullptr)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            met.bytes.clear();
+            met.what = error == ERROR_LOCK_VIOLATION ? MetFile::What::Locked : MetFile::What::Denied;
+            return met;
+        }
+        met.bytes.resize(got);
+    }
+    CloseHandle(file);
+    return met;
 }
 
 bool RunsUnderWow64() {

@@ -22,18 +22,20 @@ std::string WithoutTrailingSeparators(std::string dir) {
     return dir;
 }
 
-// Under file system redirection, <windows>\System32 (and what is under it)
-// is the folder the program sees as its system folder.
-std::string AsSearched(const std::string &dir, const std::string &system32, const std::string &systemFolder) {
-    if (system32.empty() || Key(system32) == Key(systemFolder)) return dir;
-    const std::string key = Key(dir);
-    const std::string prefix = Key(system32);
-    if (key.compare(0, prefix.size(), prefix) != 0 || (key.size() > prefix.size() && key[prefix.size()] != '\\'))
-        return dir;
-    return WithoutTrailingSeparators(systemFolder) + WithoutTrailingSeparators(dir).substr(prefix.size());
+} // namespace
+
+bool SameFolder(const std::string &a, const std::string &b) {
+    return Key(a) == Key(b);
 }
 
-} // namespace
+std::string Redirected(const std::string &path, const std::string &from, const std::string &to) {
+    if (from.empty() || to.empty() || Key(from) == Key(to)) return path;
+    const std::string key = Key(path);
+    const std::string prefix = Key(from);
+    if (key.compare(0, prefix.size(), prefix) != 0 || (key.size() > prefix.size() && key[prefix.size()] != '\\'))
+        return path;
+    return WithoutTrailingSeparators(to) + WithoutTrailingSeparators(path).substr(prefix.size());
+}
 
 std::vector<WindowsSearchStep> WindowsSearchOrder(const WindowsSearchInputs &in) {
     const std::string system32 = in.windowsFolder.empty() ? std::string() : WithoutTrailingSeparators(in.windowsFolder) + "\\System32";
@@ -45,7 +47,7 @@ std::vector<WindowsSearchStep> WindowsSearchOrder(const WindowsSearchInputs &in)
     steps.push_back({"16비트 시스템 폴더", in.system16Folder});
     steps.push_back({"Windows 폴더", in.windowsFolder});
     if (in.safeDllSearchMode) steps.push_back({"현재 폴더", in.currentFolder});
-    for (const std::string &dir : in.path) steps.push_back({"PATH", AsSearched(dir, system32, in.systemFolder)});
+    for (const std::string &dir : in.path) steps.push_back({"PATH", Redirected(dir, system32, in.systemFolder)});
 
     std::vector<WindowsSearchStep> order;
     std::vector<std::string> seen;

@@ -34,4 +34,14 @@ struct WindowsSearchStep {
 // Empty folders are left out.
 std::vector<WindowsSearchStep> WindowsSearchOrder(const WindowsSearchInputs &inputs);
 
+// File system redirection, the one place it is written: a path in or under
+// `from` as the same path under `to` (folders compared as the order compares
+// them); any other path unchanged. A 32-bit program on 64-bit Windows that
+// names <windows>\System32 opens SysWOW64 (from System32 to SysWOW64), and
+// reaches the real System32 as <windows>\Sysnative (from System32 to Sysnative).
+std::string Redirected(const std::string &path, const std::string &from, const std::string &to);
+
+// Two names of one folder, as the order compares folders.
+bool SameFolder(const std::string &a, const std::string &b);
+
 } // namespace doctor

@@ -1,11 +1,42 @@
 #include "Wording.h"
 
+#include "Judgement.h"
+#include "PortText.h"
+#include "PosRecords.h"
+
 #include <cstdio>
 
 namespace doctor {
 namespace {
 
-constexpr char kUsedText[] = " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다";
+// A fact as text: a string as it is, a number in decimal, nothing as "".
+std::string S(const Facts &f, const char *key) {
+    const auto at = f.find(key);
+    if (at == f.end() || at->is_null()) return {};
+    if (at->is_string()) return at->get<std::string>();
+    if (at->is_number_unsigned()) return std::to_string(at->get<unsigned long long>());
+    if (at->is_number_integer()) return std::to_string(at->get<long long>());
+    return at->dump();
+}
+
+bool B(const Facts &f, const char *key) {
+    const auto at = f.find(key);
+    return at != f.end() && at->is_boolean() && at->get<bool>();
+}
+
+const Facts &Sub(const Facts &f, const char *key) {
+    static const Facts kNone = Facts::object();
+    const auto at = f.find(key);
+    return at != f.end() && at->is_object() ? *at : kNone;
+}
+
+std::string Joined(const Facts &f, const char *key, const char *separator) {
+    std::string text;
+    const auto at = f.find(key);
+    if (at == f.end() || !at->is_array()) return text;
+    for (const Facts &item : *at) text += (text.empty() ? "" : separator) + (item.is_string() ? item.get<std::string>() : item.dump());
+    return text;
+}
 
 std::string Hex(long long code) {
     char hex[16];
@@ -40,85 +71,285 @@ std::string WindowsStatusText(long long code) {
     return Hex(code);
 }
 
+constexpr char kUsedText[] = " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다";
+
+// "찾는 곳 RUNPATH /sp/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리"
+std::string FileLine(const Facts &f) {
+    return "찾는 곳 " + S(f, "place") + " " + S(f, "path") + ": " + S(f, "format");
+}
+
+// The chosen port as the line begins: "선택한 포트 "3" (3, ttyS2): ".
+std::string PortHead(const Facts &f) {
+    return "선택한 포트 \"" + Shown(S(f, "port")) + "\" (" + Shown(Joined(f, "names", ", ")) + "): ";
+}
+
+// The opened port's line: its head, the device and what opening found.
+std::string PortLine(const Facts &f, const std::string &found) {
+    return PortHead(f) + Shown(S(f, "device")) + " " + found;
+}
+
+std::string Detail(const Facts &f) {
+    const std::string detail = S(f, "detail");
+    return detail.empty() ? "" : " (" + detail + ")";
+}
+
+std::string WindowsBits(const Facts &f) {
+    const std::string bits = S(f, "bits");
+    return bits == "32on64" ? "64비트 Windows에서 32비트 프로그램으로 실행 중" : bits == "64" ? "64비트 프로그램" : "32비트 Windows";
+}
+
+std::string InitAnswer(const Facts &f, const char *none) {
+    std::string text = Joined(f, "messages", " / ");
+    if (text.empty()) text = none;
+    if (f.contains("result") && !f["result"].is_null()) text += " (결과 " + S(f, "result") + ")";
+    return text;
+}
+
+const std::vector<CodeWording> kTable = {
+    // Stage 1: the system, the program, the loader's search and each file it tried.
+    {"windows.version", {"windows", "major", "minor", "build", "servicePack", "bits"},
+     [](const Facts &f) { return S(f, "windows") + " (" + WindowsBits(f) + "): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다"; }},
+    {"windows.unsupported", {"windows", "major", "minor", "build", "servicePack", "bits"},
+     [](const Facts &f) {
+         return S(f, "windows") + " (" + WindowsBits(f) +
+                "): 이 프로그램들은 Windows 7 SP1 이상을 지원합니다. 이 Windows에서는 지원하지 않습니다";
+     }},
+    {"windows.unknown", {"bits"}, [](const Facts &f) { return "Windows 버전을 알 수 없습니다 (" + WindowsBits(f) + ")"; }},
+    {"program.missing", {"programName", "program"},
+     [](const Facts &f) {
+         return S(f, "programName") + "을(를) 찾을 수 없습니다: " + S(f, "program") +
+                " (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)";
+     }},
+    {"program.found", {"program", "architecture"},
+     [](const Facts &f) {
+         const std::string architecture = S(f, "architecture");
+         return "프로그램: " + S(f, "program") + (architecture.empty() ? "" : " (" + architecture + ")");
+     }},
+    {"loader.untraced", {"end"},
+     [](const Facts &f) { return "로더가 프로그램의 시작을 기록하지 않았습니다 (" + EndWords(Sub(f, "end")) + ")"; }},
+    {"search.place", {"place", "dirs"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + " " + S(f, "dirs"); }},
+    {"search.placeAbsent", {"place"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + ": 로더가 건너뜀 (없는 디렉터리)"; }},
+    {"library.used", {"place", "path", "format", "matches", "preload"}, [](const Facts &f) { return FileLine(f) + kUsedText; }},
+    {"library.hidden", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 앞의 파일에 가려 쓰이지 않음"; }},
+    {"library.preloaded", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 검색 전에 미리 불러옵니다"; }},
+    {"library.blocksLoader", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 이 파일을 열고 기다리며 멈춥니다"; }},
+    {"library.locked", {"place", "path", "format", "matches", "lockedBy"},
+     [](const Facts &f) { return FileLine(f) + " - " + S(f, "lockedBy"); }},
+    {"library.cutShort", {"place", "path", "format", "matches", "cutShort"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" + S(f, "cutShort") + ")"; }},
+    {"library.wrongKind", {"place", "path", "format", "matches", "kind"},
+     [](const Facts &f) { return FileLine(f) + " - 이름은 DLL이지만 " + S(f, "kind") + "입니다: 프로그램이 불러올 수 없습니다"; }},
+    {"library.refused", {"place", "path", "format", "matches", "why"},
+     [](const Facts &f) {
+         const std::string why = S(f, "why");
+         return FileLine(f) + " - 로더가 여기서 멈춥니다" + (why.empty() || why == S(f, "format") ? "" : " (" + why + ")");
+     }},
+    {"library.unopened", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 열지 못해 건너뜁니다"; }},
+    {"library.otherArchitecture", {"place", "path", "format", "matches", "why", "programArchitecture"},
+     [](const Facts &f) {
+         return FileLine(f) + " - 로더가 건너뜁니다 (" + S(f, "why") + ", 프로그램은 " + S(f, "programArchitecture") + ")";
+     }},
+    {"library.stoppedAt", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 여기서 멈춥니다"; }},
+    {"library.passedOver", {"place", "path", "format", "matches"},
+     [](const Facts &f) { return FileLine(f) + " - 로더가 건너뜁니다"; }},
+    {"library.nowhere", {"library"}, [](const Facts &f) { return S(f, "library") + "을(를) 찾는 곳 어디에도 없습니다"; }},
+    {"library.unsearched", {"place", "path", "format", "advice"},
+     [](const Facts &f) { return S(f, "place") + " " + S(f, "path") + ": " + S(f, "format") + " - " + S(f, "advice"); }},
+
+    // Stage 2: the programs' start, and the build of the library it took.
+    {"start.noProgram", {"programName"},
+     [](const Facts &f) { return S(f, "programName") + "이(가) 없어 시작을 시험하지 못했습니다"; }},
+    {"start.loaded", {"path"}, [](const Facts &f) { return "불러옴: " + S(f, "path"); }},
+    {"start.cutShort", {"path", "cutShort", "end"},
+     [](const Facts &f) {
+         const Facts &end = Sub(f, "end");
+         return "불러올 수 없습니다: " + S(f, "path") + ": " + S(f, "cutShort") +
+                (end.contains("signal") || B(end, "timedOut") ? " (프로그램이 " + EndWords(end) + ")" : "");
+     }},
+    {"start.blocked", {"path", "end"},
+     [](const Facts &f) {
+         return "불러올 수 없습니다: " + S(f, "path") + "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈춥니다 (불러오던 프로세스가 " +
+                EndWords(Sub(f, "end")) + ")";
+     }},
+    {"start.loaderRefused", {"path", "loaderError"},
+     [](const Facts &f) {
+         // Named by the file the loader took, unless its words begin with it.
+         const std::string path = S(f, "path"), error = S(f, "loaderError");
+         return "불러올 수 없습니다: " + (!path.empty() && error.compare(0, path.size(), path) != 0 ? path + ": " : std::string()) + error;
+     }},
+    {"start.silent", {}, [](const Facts &) { return std::string("불러올 수 없습니다: 프로그램이 시작했지만 불러온 라이브러리를 알리지 않았습니다"); }},
+    {"start.ended", {"path", "end", "loaderError"},
+     [](const Facts &f) {
+         const std::string path = S(f, "path"), error = S(f, "loaderError");
+         return "불러올 수 없습니다: " + (path.empty() ? std::string() : path + ": ") + "불러오던 프로세스가 " + EndWords(Sub(f, "end")) +
+                (error.empty() ? "" : " - " + error);
+     }},
+    {"start.dllMissing", {"detail"}, [](const Facts &f) { return S(f, "detail"); }},
+
+    // Stage 3: the entry points.
+    {"entry.notChecked", {}, [](const Facts &) { return std::string("라이브러리를 불러오지 못해 확인하지 못했습니다"); }},
+    {"entry.forwardMissing", {"name", "forwardedTo"},
+     [](const Facts &f) {
+         return S(f, "name") + " 없음: " + S(f, "forwardedTo") + "(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다 (프로그램이 시작되지 않습니다)";
+     }},
+    {"entry.decoratedOnly", {"name", "decorated"},
+     [](const Facts &f) {
+         return S(f, "name") + " 없음: 장식된 이름 " + S(f, "decorated") + "으로만 있습니다 (프로그램은 장식 없는 이름으로 가져옵니다)";
+     }},
+    {"entry.missing", {"name"}, [](const Facts &f) { return S(f, "name") + " 없음: 프로그램이 시작되지 않습니다"; }},
+    {"entry.notFunction", {"name", "kind"},
+     [](const Facts &f) {
+         return S(f, "name") + "이(가) 함수가 아닙니다 (" + (S(f, "kind") == "data" ? "데이터" : "실행할 수 없는 것") +
+                "): 프로그램이 부르면 죽습니다";
+     }},
+    {"entry.present", {"name", "forwardedTo", "boundTo", "library"},
+     [](const Facts &f) {
+         // The file it binds to is named where it is not the library loaded.
+         const std::string forwarded = S(f, "forwardedTo"), boundTo = S(f, "boundTo"), library = S(f, "library");
+         return S(f, "name") + " 있음" + (forwarded.empty() ? "" : " (" + forwarded + "(으)로 넘겨짐)") +
+                (!boundTo.empty() && !library.empty() && boundTo != library ? " (" + boundTo + ")" : "");
+     }},
+    {"entry.helperUnbound", {"symbol"},
+     [](const Facts &f) {
+         return "라이브러리가 쓰는 " + S(f, "symbol") + "을(를) 어디서도 찾을 수 없습니다: 프로그램은 이를 처음 부를 때 묶으므로 시작은 됩니다";
+     }},
+    {"library.standIn", {}, [](const Facts &) { return std::string("이 프로젝트의 대역(stand-in) 라이브러리입니다"); }},
+    {"library.notStandIn", {}, [](const Facts &) { return std::string("대역이 아닌 다른 라이브러리입니다"); }},
+
+    // Stage 4: code page 949.
+    {"codepage.noConverter", {}, [](const Facts &) { return std::string(signpad::kNoConverterText); }},
+    {"codepage.wrongBytes", {}, [](const Facts &) { return std::string("코드페이지 949 변환이 다른 바이트를 냅니다 (똠 -> 8C 63이어야 함)"); }},
+    {"codepage.converts", {}, [](const Facts &) { return std::string("코드페이지 949 변환 가능 (똠 -> 8C 63)"); }},
+    {"codepage.ansi949", {"codePage"}, [](const Facts &f) { return "시스템 ANSI 코드페이지 " + S(f, "codePage"); }},
+    {"codepage.ansiOther", {"codePage"},
+     [](const Facts &f) {
+         return "시스템 ANSI 코드페이지 " + S(f, "codePage") +
+                ": 949여야 합니다. 라이브러리가 서명 디렉터리와 서명이미지.bmp의 이름을 이 코드페이지로 "
+                "다루어 창이 그림을 찾지 못합니다. 제어판 > 국가 또는 지역 > 관리자 옵션에서 " +
+                (S(f, "codePage") == "65001" ? std::string("시스템 로캘 변경의 'Beta: 세계 언어 지원을 위해 Unicode UTF-8 사용'"
+                                                           "(Use Unicode UTF-8 for worldwide language support)을 끄고 ")
+                                             : std::string()) +
+                "유니코드를 지원하지 않는 프로그램용 언어(Language for non-Unicode programs)를 한국어(대한민국)로 "
+                "바꾼 뒤 다시 시작하십시오";
+     }},
+
+    // Stage 5: the signature directory.
+    {"signDir.noCurrentDir", {}, [](const Facts &) { return std::string("현재 디렉터리를 알 수 없습니다 (지워졌습니까?)"); }},
+    {"signDir.notMade", {"dir"}, [](const Facts &f) { return "ERR: 디렉토리 생성실패 [" + S(f, "dir") + "]"; }},
+    {"signDir.notWritable", {"dir", "why"},
+     [](const Facts &f) { return "서명 디렉터리에 쓸 수 없습니다: " + S(f, "dir") + ": " + S(f, "why"); }},
+    {"signDir.notPassable", {"dir", "unnamed"},
+     [](const Facts &f) {
+         return "서명 디렉터리의 경로를 라이브러리에 넘길 수 없습니다: " + S(f, "dir") + ": " + S(f, "unnamed") +
+                ". 한글과 영문만으로 된 경로에 설치하십시오";
+     }},
+    {"signDir.ready", {"dir"}, [](const Facts &f) { return "서명 디렉터리를 만들고 쓸 수 있습니다: " + S(f, "dir"); }},
+    {"signDir.shortName", {},
+     [](const Facts &) { return std::string("경로에 시스템 코드페이지로 나타낼 수 없는 글자가 있어 라이브러리에는 짧은 이름(8.3)으로 넘깁니다"); }},
+
+    // Stage 6: the serial ports and the chosen one.
+    {"port.noneListed", {}, [](const Facts &) { return std::string("이 컴퓨터의 직렬 포트: 없음"); }},
+    {"port.listed", {"name", "device"},
+     [](const Facts &f) {
+         const std::string device = S(f, "device");
+         return "직렬 포트 " + Shown(S(f, "name")) + ": " + (device.empty() ? std::string("장치 이름 없음") : device);
+     }},
+    {"port.notOpened", {"port", "names", "listed"},
+     [](const Facts &f) { return PortHead(f) + (B(f, "listed") ? "목록에 있음" : "목록에 없음") + " (포트는 열어 보지 않습니다)"; }},
+    {"port.staleLock", {"port", "names", "lockFile", "pid"},
+     [](const Facts &f) {
+         const std::string pid = S(f, "pid");
+         return PortHead(f) + "잠금 파일 " + S(f, "lockFile") + "은(는) 오래된 것입니다 (" +
+                (pid.empty() ? std::string("프로세스 번호 없음") : "프로세스 " + pid + " 없음") + "): 지워도 됩니다";
+     }},
+    {"port.free", {"port", "names", "device"},
+     [](const Facts &f) { return PortLine(f, "열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"); }},
+    {"port.absent", {"port", "names", "device", "detail", "ports"},
+     [](const Facts &f) {
+         const std::string list = Joined(f, "ports", ", ");
+         return PortLine(f, "이 컴퓨터에 없습니다" + Detail(f) + ". 있는 포트: " + (list.empty() ? std::string("없음") : Shown(list)) +
+                                ". 패드 어댑터의 이름이 붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 "
+                                "설치하십시오"
+#ifdef _WIN32
+                                " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+         );
+     }},
+    {"port.inUse", {"port", "names", "device", "detail"},
+     [](const Facts &f) {
+         return PortLine(f, "다른 프로그램이 쓰고 있습니다" + Detail(f) + ". POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오");
+     }},
+    {"port.noPermission", {"port", "names", "device", "detail"},
+     [](const Facts &f) { return PortLine(f, "열 권한이 없습니다" + Detail(f)); }},
+    {"port.unknown", {"port", "names", "device", "detail"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
+
+    // Stage 7: the console's own initialisation.
+    {"init.notAsked", {}, [](const Facts &) { return std::string("초기화는 --init으로 시험합니다"); }},
+    {"init.notLoaded", {}, [](const Facts &) { return std::string("프로그램이 라이브러리를 불러오지 못해 초기화를 시험하지 못했습니다"); }},
+    {"init.notCallable", {}, [](const Facts &) { return std::string("ZELK_POS_TRANS을(를) 부를 수 없어 초기화를 시험하지 못했습니다"); }},
+    {"init.succeeded", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 성공"); }},
+    {"init.refused", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 실패"); }},
+    {"init.ended", {"end"}, [](const Facts &f) { return "초기화하던 프로그램이 " + EndWords(Sub(f, "end")); }},
+    {"init.portInUse", {},
+     [](const Facts &) { return std::string("6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"); }},
+    {"init.portAbsent", {},
+     [](const Facts &) { return std::string("6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다"); }},
+};
+
 } // namespace
 
-std::string EndText(const ProgramEnd &end, int seconds) {
-    if (!end.started) return end.startError;
-    if (end.timedOut) return std::to_string(seconds) + "초 안에 끝나지 않아 멈췄습니다";
-    if (end.signal != 0) return SignalName(end.signal) + " 시그널로 죽었습니다";
-    if (end.exited && IsWindowsStatus(end.code)) return WindowsStatusText(end.code) + "(으)로 끝났습니다";
-    if (end.exited) return "상태 " + std::to_string(end.code) + "(으)로 끝났습니다";
+const std::vector<CodeWording> &WordingTable() {
+    return kTable;
+}
+
+const CodeWording *FindWording(const std::string &code) {
+    for (const CodeWording &row : kTable)
+        if (code == row.code) return &row;
+    return nullptr;
+}
+
+std::string Worded(const Finding &finding) {
+    const CodeWording *row = FindWording(finding.code);
+    // A code without a row is the doctor's own slip; the line still says
+    // what was found rather than nothing.
+    if (row == nullptr) return finding.code + " " + finding.facts.dump(-1, ' ', false, Facts::error_handler_t::replace);
+    return row->words(finding.facts);
+}
+
+Facts EndFacts(const ProgramEnd &end, int seconds) {
+    Facts facts = Facts::object();
+    facts["started"] = end.started;
+    if (!end.started) {
+        facts["error"] = end.startError;
+    } else if (end.timedOut) {
+        facts["timedOut"] = true;
+        facts["seconds"] = seconds;
+    } else if (end.signal != 0) {
+        facts["signal"] = SignalName(end.signal);
+        facts["signalNumber"] = end.signal;
+    } else if (end.exited) {
+        facts["exitCode"] = end.code;
+        if (IsWindowsStatus(end.code)) facts["windowsStatus"] = Hex(end.code);
+    }
+    return facts;
+}
+
+std::string EndWords(const Facts &end) {
+    if (!B(end, "started")) return S(end, "error");
+    if (B(end, "timedOut")) return S(end, "seconds") + "초 안에 끝나지 않아 멈췄습니다";
+    if (end.contains("signal")) return S(end, "signal") + " 시그널로 죽었습니다";
+    if (end.contains("windowsStatus")) return WindowsStatusText(end["exitCode"].get<long long>()) + "(으)로 끝났습니다";
+    if (end.contains("exitCode")) return "상태 " + S(end, "exitCode") + "(으)로 끝났습니다";
     return "어떻게 끝났는지 알 수 없습니다";
 }
 
-std::string NoConsoleText(const StartFacts &start) {
-    return start.programName + "을(를) 찾을 수 없습니다: " + start.program + " (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)";
-}
-
-std::string ProgramText(const StartFacts &start) {
-    return "프로그램: " + start.program + (start.programFormat.empty() ? "" : " (" + start.programFormat + ")");
-}
-
-std::string UntracedText(const StartFacts &start) {
-    return "로더가 프로그램의 시작을 기록하지 않았습니다 (" + EndText(start.end, start.seconds) + ")";
-}
-
-std::string PlaceText(const SearchedPlace &place) {
-    return "찾는 곳 " + place.place + (place.dirs.empty() ? std::string(": 로더가 건너뜀 (없는 디렉터리)") : " " + place.dirs);
-}
-
-std::string FileText(FileFate fate, const TriedFile &file, const StartFacts &start) {
-    const std::string line = "찾는 곳 " + file.place + " " + file.path + ": " + file.format;
-    switch (fate) {
-    case FileFate::Hidden: return line + " - 앞의 파일에 가려 쓰이지 않음";
-    case FileFate::PreloadUsed: return line + kUsedText;
-    case FileFate::Preloaded: return line + " - 로더가 검색 전에 미리 불러옵니다";
-    case FileFate::Waits: return line + " - 로더가 이 파일을 열고 기다리며 멈춥니다";
-    case FileFate::Locked: return line + " - " + file.locked;
-    case FileFate::TakenCutShort: return line + " - 로더가 이 파일을 골라 불러오다 멈춥니다 (" + file.cutShort + ")";
-    case FileFate::OtherKind: return line + " - 이름은 DLL이지만 " + file.otherKind + "입니다: 프로그램이 불러올 수 없습니다";
-    case FileFate::Refused:
-        return line + " - 로더가 여기서 멈춥니다" + (file.refuseWhy == file.format ? "" : " (" + file.refuseWhy + ")");
-    case FileFate::Unopened: return line + " - 로더가 열지 못해 건너뜁니다";
-    case FileFate::Skipped: return line + " - 로더가 건너뜁니다 (" + file.skipWhy + ", 프로그램은 " + start.programFormat + ")";
-    case FileFate::Taken: return line + kUsedText;
-    case FileFate::StoppedAt: return line + " - 로더가 여기서 멈춥니다";
-    case FileFate::PassedOver: return line + " - 로더가 건너뜁니다";
-    }
-    return line;
-}
-
-std::string NowhereText(const StartFacts &start) {
-    return start.library + "을(를) 찾는 곳 어디에도 없습니다";
-}
-
-std::string StartText(StartFate fate, const StartFacts &start) {
-    const std::string ended = EndText(start.end, start.seconds);
-    switch (fate) {
-    case StartFate::NoConsole: return start.programName + "이(가) 없어 시작을 시험하지 못했습니다";
-    case StartFate::Started: return "불러옴: " + start.named;
-    case StartFate::CutShort: {
-        std::string cut;
-        for (const TriedFile &file : start.files)
-            if (file.path == start.last) cut = file.cutShort;
-        return "불러올 수 없습니다: " + start.last + ": " + cut +
-               (start.end.signal != 0 || start.end.timedOut ? " (프로그램이 " + ended + ")" : "");
-    }
-    case StartFate::Waits:
-        return "불러올 수 없습니다: " + start.last + "은(는) 보통 파일이 아니어서 로더가 그 앞에서 멈춥니다 (불러오던 프로세스가 " + ended + ")";
-    case StartFate::LoaderRefused:
-        // Named by the file the loader took, unless its words begin with it.
-        return "불러올 수 없습니다: " +
-               (!start.last.empty() && start.loaderError.compare(0, start.last.size(), start.last) != 0 ? start.last + ": " : std::string()) +
-               start.loaderError;
-    case StartFate::Silent: return "불러올 수 없습니다: 프로그램이 시작했지만 불러온 라이브러리를 알리지 않았습니다";
-    case StartFate::Ended: {
-        const std::string file = !start.atEnd.empty() ? start.atEnd : start.last;
-        return "불러올 수 없습니다: " + (file.empty() ? std::string() : file + ": ") + "불러오던 프로세스가 " + ended +
-               (start.loaderError.empty() ? "" : " - " + start.loaderError);
-    }
-    }
-    return {};
+std::string EndText(const ProgramEnd &end, int seconds) {
+    return EndWords(EndFacts(end, seconds));
 }
 
 } // namespace doctor

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -117,6 +118,30 @@ private slots:
         QVERIFY(qAbs(pad.frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(pad.frameGeometry().center().y() - screen.center().y()) <= 1);
         QVERIFY(pad.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // Opened, the details panel keeps the whole pad on the screen, with at
+    // least three lines of it, and folds back to the pad's first size. Run
+    // again on screens of 1024 x 768 (where the centred pad grown downwards
+    // passed the bottom) and 800 x 480 (where the panel must be cut to fit).
+    void detailsStayOnTheScreen() {
+        VirtualPad pad(Settings());
+        pad.showCentred();
+        const QSize folded = pad.size();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        auto *toggle = pad.findChild<QToolButton *>();
+        auto *details = pad.findChild<QPlainTextEdit *>("Details");
+        toggle->click();
+        QVERIFY(details->isVisible());
+        QVERIFY2(screen.contains(pad.frameGeometry()),
+                 qPrintable(QStringLiteral("pad %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(pad.frameGeometry().x()).arg(pad.frameGeometry().y())
+                                .arg(pad.frameGeometry().width()).arg(pad.frameGeometry().height())
+                                .arg(screen.width()).arg(screen.height())));
+        QVERIFY(details->height() >= 3 * details->fontMetrics().lineSpacing());
+        toggle->click();
+        QVERIFY(!details->isVisible());
+        QCOMPARE(pad.size(), folded);
     }
 
     void backspaceClearsAndEnterWithoutInkWaits() {

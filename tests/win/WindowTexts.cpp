@@ -2,7 +2,9 @@
 // would: prints the title of the first top-level window whose title starts
 // with TITLE and the text of every visible control in it, one a line, in
 // UTF-8 (line breaks as '|'). Status 1 when no such window is there.
-// usage: window_texts TITLE
+// With BUTTON, it presses that window's button of that text instead, as a
+// click does (status 1 when it has none).
+// usage: window_texts TITLE [BUTTON]
 #include <cstdio>
 #include <string>
 #include <cwchar>
@@ -44,16 +46,39 @@ BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
     return TRUE;
 }
 
+struct Button {
+    const wchar_t *text;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND child, LPARAM param) {
+    Button &button = *reinterpret_cast<Button *>(param);
+    wchar_t text[256] = {};
+    SendMessageTimeoutW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (IsWindowVisible(child) && IsWindowEnabled(child) && wcscmp(text, button.text) == 0) {
+        button.found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 int main() {
     int argc = 0;
     wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc != 2) return 2;
+    if (argv == nullptr || (argc != 2 && argc != 3)) return 2;
     Wanted wanted{argv[1], nullptr};
     EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&wanted));
     const HWND window = wanted.found;
     if (window == nullptr) return 1;
+    if (argc == 3) {
+        Button button{argv[2], nullptr};
+        EnumChildWindows(window, FindButton, reinterpret_cast<LPARAM>(&button));
+        if (button.found == nullptr) return 1;
+        PostMessageW(button.found, BM_CLICK, 0, 0);
+        return 0;
+    }
     PrintText(window);
     EnumChildWindows(window, PrintChild, 0);
     return 0;

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kScale = 4; // pad pixels to bitmap pixels
@@ -28,6 +30,13 @@ QString KeyName(int code) {
     case 8: return QStringLiteral("Backspace");
     default: return QStringLiteral("0x%1").arg(code, 2, 16, QLatin1Char('0'));
     }
+}
+
+// The part of the screen the pad is on that windows may take (without
+// panels and docks); invalid when there is no screen.
+QRect AvailableGeometry(const QWidget *widget) {
+    const QScreen *screen = widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
 } // namespace
@@ -80,11 +89,7 @@ VirtualPad::VirtualPad(const PadSettings &settings, QWidget *parent)
                                .arg(Hex(settings.record.bytes), settings.port, KeyName(settings.confirmKey),
                                     KeyName(settings.cancelKey), KeyName(settings.correctKey), settings.path));
     details_->setVisible(false);
-    connect(detailsToggle_, &QToolButton::toggled, this, [this](bool open) {
-        detailsToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        details_->setVisible(open);
-        adjustSize();
-    });
+    connect(detailsToggle_, &QToolButton::toggled, this, &VirtualPad::showDetails);
 
     auto *keys = new QHBoxLayout;
     keys->addWidget(confirmButton);
@@ -131,11 +136,11 @@ void VirtualPad::showCentred() {
     // Without a window manager the pad would open at the top left, over the
     // window that asked for it, and the hint alone would not keep it above.
     const auto centre = [this](QSize frameSize) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), frameSize);
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        const QRect screen = AvailableGeometry(this);
+        if (!screen.isValid()) return;
+        QRect frame(QPoint(), frameSize);
+        frame.moveCenter(screen.center());
+        move(frame.topLeft());
     };
     setWindowFlag(Qt::WindowStaysOnTopHint);
     adjustSize();
@@ -144,6 +149,27 @@ void VirtualPad::showCentred() {
     if (frameGeometry().size() != size()) centre(frameGeometry().size()); // now that its frame is known
     raise();
     activateWindow();
+}
+
+void VirtualPad::showDetails(bool open) {
+    detailsToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    const QRect screen = AvailableGeometry(this);
+    if (open && screen.isValid()) {
+        // The panel takes at most the room that the screen has below the
+        // folded pad (it scrolls beyond that), but always a few lines.
+        const int frame = frameGeometry().height() - height();
+        const int room = screen.height() - frame - height() - std::max(0, layout()->spacing());
+        const int lines = 3 * details_->fontMetrics().lineSpacing() + 2 * details_->frameWidth();
+        details_->setMaximumHeight(std::max(room, lines));
+    }
+    details_->setVisible(open);
+    adjustSize();
+    if (!screen.isValid()) return;
+    // Grown downwards, the pad may pass the screen's bottom: it moves up as
+    // far as it must, never above the top.
+    const QRect frame = frameGeometry();
+    const int up = std::min(frame.bottom() - screen.bottom(), frame.top() - screen.top());
+    if (up > 0) move(frame.topLeft() - QPoint(0, up));
 }
 
 void VirtualPad::keyPressEvent(QKeyEvent *e) {

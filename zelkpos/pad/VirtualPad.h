@@ -58,6 +58,8 @@ private:
     void cancel();
     void correct();
     void finish(int result);
+    // Opens or folds the details panel, keeping the pad within the screen.
+    void showDetails(bool open);
 
     PadSettings settings_;
     SignArea *area_;

@@ -56,6 +56,8 @@ private:
     void placeOnScreen(QSize outer);
     // After each handler: a close held while it ran is carried out now.
     void closeIfHeld();
+    // A click on a control of the window description.
+    void clicked(ui::ControlId id);
 
     // ui::FormView
     std::string ComPortText() override;

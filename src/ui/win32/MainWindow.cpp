@@ -92,7 +92,11 @@ private:
     // when they were placed for that size already.
     std::vector<ui::Rect> Places();
     void Arrange();
-    void FocusMoved(HWND button, bool gained);
+    // The focus came to or left a control: the button Enter presses from
+    // it looks like the default one while it has the focus.
+    void FocusMoved(const ui::ControlEntry &entry, bool gained);
+    // The control with the focus (a combo box for its edit field), or null.
+    const ui::ControlEntry *Focused() const;
     // After a handler has returned: a close held meanwhile is carried out.
     void CloseIfHeld();
 
@@ -291,9 +295,21 @@ void Form::Arrange() {
     }
 }
 
-// The focused button is the default one (Enter presses it) and looks it.
-void Form::FocusMoved(HWND button, bool gained) {
-    SendMessageW(button, BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+void Form::FocusMoved(const ui::ControlEntry &entry, bool gained) {
+    if (entry.enter == ControlId::FMain) return;
+    SendMessageW(Control(entry.enter), BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+const ui::ControlEntry *Form::Focused() const {
+    HWND focus = GetFocus();
+    if (focus == nullptr) return nullptr;
+    for (const auto &control : controls_)
+        if (focus == control.second) return &ui::FormControl(control.first);
+    // The port box's own edit field.
+    for (const auto &control : controls_)
+        if (ui::FormControl(control.first).kind == ControlKind::ComboBox && GetParent(focus) == control.second)
+            return &ui::FormControl(control.first);
+    return nullptr;
 }
 
 // Where the outer window of that size opens: its designed place, kept
@@ -390,33 +406,38 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam && (!form_ || form_->CloseRequested())) DestroyWindow(window_);
         return 0;
     case WM_COMMAND: {
-        const auto id = static_cast<ControlId>(LOWORD(wParam));
+        // A control's notification; the dialog manager's IDOK and IDCANCEL
+        // name none of them.
+        const ui::ControlEntry *entry = ui::FindControl(LOWORD(wParam));
         const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from == nullptr || (id != ControlId::Btn_SignReq && id != ControlId::Btn_SignPadInit)) return 0;
-        switch (HIWORD(wParam)) {
-        case BN_CLICKED:
-            if (!form_) break;
-            if (id == ControlId::Btn_SignReq)
-                form_->Btn_SignReqClick();
-            else
-                form_->Btn_SignPadInitClick();
-            CloseIfHeld();
+        if (from == nullptr || entry == nullptr || controls_.count(entry->id) == 0 || from != Control(entry->id))
+            return 0;
+        const WORD code = HIWORD(wParam);
+        switch (entry->kind) {
+        case ControlKind::Button:
+            if (code == BN_CLICKED && form_) {
+                form_->Click(entry->id);
+                CloseIfHeld();
+            }
+            if (code == BN_SETFOCUS || code == BN_KILLFOCUS) FocusMoved(*entry, code == BN_SETFOCUS);
             break;
-        case BN_SETFOCUS:
-            FocusMoved(from, true);
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            if (code == EN_SETFOCUS || code == EN_KILLFOCUS) FocusMoved(*entry, code == EN_SETFOCUS);
             break;
-        case BN_KILLFOCUS:
-            FocusMoved(from, false);
+        case ControlKind::ComboBox:
+            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) FocusMoved(*entry, code == CBN_SETFOCUS);
+            break;
+        default:
             break;
         }
         return 0;
     }
     case DM_GETDEFID: {
-        // Enter presses the focused button; elsewhere nothing.
-        HWND focus = GetFocus();
-        for (ControlId id : {ControlId::Btn_SignReq, ControlId::Btn_SignPadInit})
-            if (focus == Control(id)) return MAKELRESULT(static_cast<int>(id), DC_HASDEFID);
-        return 0;
+        // Enter presses the button the focused control names; elsewhere nothing.
+        const ui::ControlEntry *focused = Focused();
+        if (focused == nullptr || focused->enter == ControlId::FMain) return 0;
+        return MAKELRESULT(static_cast<int>(focused->enter), DC_HASDEFID);
     }
     case WM_SETCURSOR:
         if (pointer_ == ui::Pointer::Wait) {
@@ -501,9 +522,8 @@ HWND ShowFMain(HINSTANCE instance, int showCommand, std::string &failure) {
 bool TranslateFormMessage(HWND form, MSG &message) {
     // A held Enter presses the button once: its repeats go nowhere.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && (message.lParam & (1 << 30)) != 0) {
-        wchar_t className[16] = {};
-        GetClassNameW(GetFocus(), className, 16);
-        if (lstrcmpiW(className, WC_BUTTONW) == 0) return true;
+        const ui::ControlEntry *focused = ui::FindControl(GetDlgCtrlID(GetFocus()));
+        if (focused != nullptr && focused->enter != ControlId::FMain) return true;
     }
     return IsDialogMessageW(form, &message) != FALSE;
 }
