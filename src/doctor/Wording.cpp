@@ -189,6 +189,19 @@ const std::vector<CodeWording> kTable = {
          return "불러올 수 없습니다: " + (path.empty() ? std::string() : path + ": ") + "불러오던 프로세스가 " + EndWords(Sub(f, "end")) +
                 (error.empty() ? "" : " - " + error);
      }},
+    {"library.identity", {"path", "size", "modified", "sha256", "soname", "companyName", "productName", "fileVersion"},
+     [](const Facts &f) {
+         std::string modified = S(f, "modified");
+         if (modified.size() == 20) modified = modified.substr(0, 10) + " " + modified.substr(11, 8) + " UTC";
+         std::string text = "라이브러리 파일 " + S(f, "path") + ": " + S(f, "size") + "바이트, 수정 " + modified + ", SHA-256 " + S(f, "sha256");
+         if (f.contains("soname")) text += ", SONAME " + (f["soname"].is_null() ? std::string("없음") : S(f, "soname"));
+         if (f.contains("fileVersion")) {
+             if (f["fileVersion"].is_null()) return text + ", 버전 정보 없음";
+             text += ", 회사 " + S(f, "companyName") + ", 제품 " + S(f, "productName") + ", 파일 버전 " + S(f, "fileVersion");
+         }
+         return text;
+     }},
+    {"library.unreadable", {"path", "why"}, [](const Facts &f) { return "라이브러리 파일 " + S(f, "path") + "을(를) 읽을 수 없습니다: " + S(f, "why"); }},
     {"start.dllMissing", {"detail"}, [](const Facts &f) { return S(f, "detail"); }},
 
     // Stage 3: the entry points.
