@@ -15,7 +15,7 @@ Installs the Debian packages that building and running need (apt-get, root
 or sudo the first time), builds SignPadTest (Release, in build/) and starts
 it with the stand-in pad library. Without a display it shows the window on a
 virtual display (Xvfb), saves a screenshot to build/screenshots/SignPadTest.png
-and exits 1 when the start-up initialisation failed. It takes no options.
+and exits 1 when the start-up initialisation failed. It takes no other options.
 
   -h, --help   show this text and exit
 TEXT
