@@ -12,7 +12,8 @@
 # box is open: held until the box is closed, then the window closes as
 # usual, the program ends with 0 and the library hears nothing more. A port
 # typed with the keyboard goes to the library as typed. On small and
-# high-dpi screens the whole window opens inside the work area.
+# high-dpi screens the whole window opens inside the work area, scaled down
+# where it would not fit, every control whole.
 # Screenshots go to ARTIFACT_DIR.
 # With a library that lets window messages through while it waits (a
 # message loop inside the call): clicks during the start-up's call and
@@ -341,26 +342,51 @@ done
 stop_app
 
 # 8. Small and high-dpi screens: the whole outer window inside the work
-# area, read from outside; where its designed place (367, 306, scaled) does
-# not fit, it touches the work area's far edge instead.
-for screen in 800x600:96 1024x768:120 1280x800:144; do
-    size=${screen%:*} dpi=${screen#*:}
-    stop_app
-    wineserver -w
-    stop_xvfb
-    start_xvfb "$size" || give_up "a virtual display of $size"
-    wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wineserver -w
-    run_app "$work/app" || { expect "the window appears at $size, $dpi dpi" 1; continue; }
-    read -r _ left top right bottom _ wl wt wr wb < <(probe rect)
-    expect "at $size, $dpi dpi: the window ($left $top $right $bottom) inside the work area ($wl $wt $wr $wb)" \
-        "$([ "$left" -ge "$wl" ] && [ "$top" -ge "$wt" ] && [ "$right" -le "$wr" ] && [ "$bottom" -le "$wb" ]; echo $?)"
-    designed_left=$(((367 * dpi + 48) / 96)) designed_top=$(((306 * dpi + 48) / 96))
-    expect "at $size, $dpi dpi: left as designed ($designed_left) or at the right edge" \
-        "$([ "$left" = "$designed_left" ] || [ "$right" = "$wr" ]; echo $?)"
-    expect "at $size, $dpi dpi: top as designed ($designed_top) or at the bottom edge" \
-        "$([ "$top" = "$designed_top" ] || [ "$bottom" = "$wb" ]; echo $?)"
-    import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
+# area, read from outside; where the design scaled to the dpi is larger,
+# the window is laid out smaller to fit, every control whole inside its
+# parent and still of a legible size (a button at least 17 pixels high, as
+# at 72 dpi). Where its designed place (367, 306, scaled) does not fit, it
+# touches the work area's far edge instead.
+declare -A parent=([Panel26]=FMain [Btn_SignReq]=Panel26 [Com_ComPort]=Panel26 [Panel27]=Panel26
+    [Btn_SignPadInit]=Panel26 [Edit_SaleAmt]=Panel26 [Panel1]=Panel26 [Panel28]=FMain [Panel5]=FMain
+    [Panel9]=Panel5 [Panel7]=Panel9 [Mem_Log]=Panel9 [Panel8]=Panel5 [Panel6]=Panel8 [Img_Sign]=Panel8)
+for size in 640x480 800x600 1024x768; do
+    for dpi in 96 120 144 192; do
+        stop_app
+        wineserver -w
+        stop_xvfb
+        start_xvfb "$size" || give_up "a virtual display of $size"
+        wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        wineserver -w
+        run_app "$work/app" || { expect "the window appears at $size, $dpi dpi" 1; continue; }
+        at="at $size, $dpi dpi"
+        read -r _ left top right bottom _ wl wt wr wb < <(probe rect)
+        expect "$at: the window ($left $top $right $bottom) inside the work area ($wl $wt $wr $wb)" \
+            "$([ "$left" -ge "$wl" ] && [ "$top" -ge "$wt" ] && [ "$right" -le "$wr" ] && [ "$bottom" -le "$wb" ]; echo $?)"
+        designed_left=$(((367 * dpi + 48) / 96)) designed_top=$(((306 * dpi + 48) / 96))
+        expect "$at: left as designed ($designed_left) or at the right edge" \
+            "$([ "$left" = "$designed_left" ] || [ "$right" = "$wr" ]; echo $?)"
+        expect "$at: top as designed ($designed_top) or at the bottom edge" \
+            "$([ "$top" = "$designed_top" ] || [ "$bottom" = "$wb" ]; echo $?)"
+        declare -A room=([FMain]="$WIDTH $HEIGHT")
+        mapfile -t shown < <(probe | grep -v '^focus ')
+        for line in "${shown[@]}"; do
+            read -r name _ l t w h _ <<<"$line"
+            room[$name]="$w $h"
+        done
+        whole=()
+        for line in "${shown[@]}"; do
+            read -r name _ l t w h _ <<<"$line"
+            read -r pw ph <<<"${room[${parent[$name]:-FMain}]}"
+            [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$((l + w))" -le "$pw" ] && [ "$((t + h))" -le "$ph" ] &&
+                [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || whole+=("$name $l $t $w $h in $pw x $ph")
+        done
+        expect "$at: all ${#shown[@]} controls whole inside their parents (${whole[*]:-})" \
+            "$([ "${#shown[@]}" = 15 ] && [ "${#whole[@]}" = 0 ]; echo $?)"
+        read -r _ _ _ _ bw bh _ < <(printf '%s\n' "${shown[@]}" | grep '^Btn_SignReq ')
+        expect "$at: 서명요청 legible (${bw}x$bh)" "$([ "$bh" -ge 17 ] && [ "$bw" -ge 88 ]; echo $?)"
+        import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
+    done
 done
 stop_app
 

@@ -1,12 +1,12 @@
-// A library in the pad library's name whose start ends its process with
-// status 0 before the program's own code runs: the program does nothing and
-// seems to succeed.
+// A library in the pad library's name that ends its process with status 0
+// while the loader initialises it, as a vendor's library that finds no
+// licence and quietly gives up does.
 #include <cstdlib>
 
 namespace {
 
 struct Exit {
     Exit() { std::exit(0); }
-} leave;
+} quit;
 
 } // namespace

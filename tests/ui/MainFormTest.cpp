@@ -459,4 +459,66 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"SecondMonitorRight", {661, 320}, {1280, 0, 1024, 768}, 96, {1280, 306, 661, 320}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The window on a till's screen: laid out at the system's dpi where the
+// design scaled so fits the work area with its frame, else at the largest
+// dpi at which it does (the frame's own size at that dpi as Windows draws
+// it), never smaller than a legible form font.
+struct FitCase {
+    const char *name;
+    int dpi;
+    ui::Size frame;
+    ui::Rect work;
+    int fitted;
+};
+
+class Fitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fitting, TheWholeWindowInTheWorkArea) {
+    const FitCase &c = GetParam();
+    const int d = ui::FittingDpi(c.dpi, c.frame, c.work);
+    EXPECT_EQ(d, c.fitted);
+    const ui::Size outer = {ui::Scaled(645, d) + c.frame.width, ui::Scaled(247, d) + c.frame.height};
+    if (d > ui::kSmallestDpi || d == c.dpi) {
+        EXPECT_LE(outer.width, c.work.width);
+        EXPECT_LE(outer.height, c.work.height);
+    }
+    // The form's font stays legible: 8 pixels or more.
+    EXPECT_GE(ui::Scaled(ui::kFormFontHeight, d), 8);
+    // Every control inside its parent and the window at that dpi.
+    const std::vector<ui::Rect> places = ui::Arrange({ui::Scaled(645, d), ui::Scaled(247, d)}, d);
+    const auto &controls = ui::FormControls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::ControlId parent = controls[i].parent;
+        const ui::Size room = parent == ui::ControlId::FMain
+                                  ? ui::Size{ui::Scaled(645, d), ui::Scaled(247, d)}
+                                  : ui::Size{places[&ui::FormControl(parent) - controls.data()].width,
+                                             places[&ui::FormControl(parent) - controls.data()].height};
+        const ui::Rect &r = places[i];
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left + r.width <= room.width && r.top + r.height <= room.height &&
+                    r.width > 0 && r.height > 0)
+            << controls[i].name << " at " << d << " dpi";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Fitting,
+    ::testing::Values(FitCase{"S640x480At96", 96, {8, 34}, {0, 0, 640, 480}, 94},
+                      FitCase{"S640x480At120", 120, {10, 40}, {0, 0, 640, 480}, 93},
+                      FitCase{"S640x480At144", 144, {12, 47}, {0, 0, 640, 480}, 93},
+                      FitCase{"S640x480At192", 192, {16, 60}, {0, 0, 640, 480}, 92},
+                      FitCase{"S800x600At96", 96, {8, 34}, {0, 0, 800, 600}, 96},
+                      FitCase{"S800x600At120", 120, {10, 40}, {0, 0, 800, 600}, 117},
+                      FitCase{"S800x600At144", 144, {12, 47}, {0, 0, 800, 600}, 117},
+                      FitCase{"S800x600At192", 192, {16, 60}, {0, 0, 800, 600}, 116},
+                      FitCase{"S1024x768At96", 96, {8, 34}, {0, 0, 1024, 768}, 96},
+                      FitCase{"S1024x768At120", 120, {10, 40}, {0, 0, 1024, 768}, 120},
+                      FitCase{"S1024x768At144", 144, {12, 47}, {0, 0, 1024, 768}, 144},
+                      FitCase{"S1024x768At192", 192, {16, 60}, {0, 0, 1024, 768}, 150},
+                      // A taskbar takes its part of the screen.
+                      FitCase{"S800x600At96WithATaskbar", 96, {8, 34}, {0, 0, 800, 270}, 91},
+                      // Too small for a legible form: the smallest dpi, and the
+                      // window keeps its corner in the area (PlaceOnScreen).
+                      FitCase{"TooSmall", 96, {8, 34}, {0, 0, 320, 240}, 72}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

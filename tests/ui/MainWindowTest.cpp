@@ -724,6 +724,30 @@ private slots:
                                 .arg(window_->frameGeometry().y())
                                 .arg(window_->frameGeometry().width())
                                 .arg(window_->frameGeometry().height())));
+        // Laid out smaller where the design does not fit, never cut: every
+        // control whole inside its parent, each caption whole in its
+        // control, the form's font 8 of the screen's pixels or more.
+        const qreal ratio = window_->screen()->devicePixelRatio();
+        QVERIFY2(window_->font().pixelSize() * ratio >= 8, qPrintable(QString::number(window_->font().pixelSize())));
+        for (const ui::ControlEntry &entry : ui::FormControls()) {
+            QWidget *widget = window_->control(entry.id);
+            const QRect room = widget->parentWidget()->rect();
+            QVERIFY2(room.contains(widget->geometry()) && !widget->geometry().isEmpty(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                    .arg(entry.name)
+                                    .arg(widget->x())
+                                    .arg(widget->y())
+                                    .arg(widget->width())
+                                    .arg(widget->height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            const QString text = QString::fromUtf8(entry.text);
+            if (entry.kind == ui::ControlKind::Button || entry.kind == ui::ControlKind::LabelPanel ||
+                entry.kind == ui::ControlKind::CaptionPanel)
+                QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= widget->width() &&
+                             widget->fontMetrics().height() <= widget->height(),
+                         entry.name);
+        }
     }
 
     void successfulRequestReplacesMemoAndShowsPicture() {

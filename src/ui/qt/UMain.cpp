@@ -38,7 +38,12 @@ bool TFMain::event(QEvent *e) {
         // is shown: the whole of it is kept on the screen.
         if (!framePlaced_) {
             framePlaced_ = true;
-            if (frameGeometry().size() != size()) placeOnScreen(frameGeometry().size());
+            const QSize frame = frameGeometry().size() - size();
+            if (frame.width() > 0 || frame.height() > 0) {
+                const int dpi = fittingDpi(frame);
+                if (dpi != dpi_) layOutAt(dpi);
+                placeOnScreen(size() + frame);
+            }
         }
         form_->Activated();
         closeIfHeld();

@@ -121,7 +121,7 @@ private:
     HINSTANCE instance_;
     HWND window_ = nullptr;
     Fault fault_;
-    int dpi_ = 96;
+    int dpi_ = 96; // the dpi the form is laid out at: the system's, or less to fit the screen
     SIZE arranged_ = {-1, -1}; // the client size the controls were last placed for
     HFONT fonts_[3] = {};
     std::map<ControlId, HWND> controls_;
@@ -312,29 +312,34 @@ const ui::ControlEntry *Form::Focused() const {
     return nullptr;
 }
 
-// Where the outer window of that size opens: its designed place, kept
-// inside the work area of the monitor that place lies on.
-ui::Rect Placed(ui::Size outer, int dpi) {
-    const RECT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi),
-                           ui::Scaled(ui::kFormLeft, dpi) + outer.width, ui::Scaled(ui::kFormTop, dpi) + outer.height};
+// The work area of the monitor that the window's designed place (scaled
+// to the system's dpi) lies on.
+ui::Rect WorkArea(int dpi) {
+    const POINT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi)};
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&designed, MONITOR_DEFAULTTONEAREST), &monitor))
+    if (!GetMonitorInfoW(MonitorFromPoint(designed, MONITOR_DEFAULTTONEAREST), &monitor))
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
     const RECT &work = monitor.rcWork;
-    return ui::PlaceOnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top}, dpi);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 bool Form::Create(int showCommand) {
     HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const ui::Rect work = WorkArea(systemDpi);
+    // Where the design at the system's dpi is larger than the work area,
+    // the whole form (places, sizes, fonts) is laid out smaller to fit.
+    dpi_ = ui::FittingDpi(systemDpi, {frame.right - frame.left, frame.bottom - frame.top}, work);
     if (!MakeFonts()) return false;
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer = {0, 0, ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_)};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    const ui::Rect place = Placed({outer.right - outer.left, outer.bottom - outer.top}, dpi_);
+    const ui::Rect place = ui::PlaceOnScreen({outer.right - outer.left, outer.bottom - outer.top}, work, systemDpi);
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Wide(ui::kFormCaption).c_str(), style,
                                         place.left, place.top, place.width, place.height, nullptr, nullptr,
                                         instance_, this);
