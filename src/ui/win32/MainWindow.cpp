@@ -107,8 +107,8 @@ private:
         // The edit control breaks lines at CR LF only.
         SetWindowTextW(Control(ControlId::Mem_Log), signpad::WideFromUtf8(signpad::WithLineBreaks(text, "\r\n")).c_str());
     }
-    void ShowPicture(const bitmap::BitmapImage &picture) override {
-        SetPicture(Control(ControlId::Img_Sign), picture);
+    void ShowPicture(bitmap::BitmapImage picture) override {
+        SetPicture(Control(ControlId::Img_Sign), std::move(picture));
     }
     void ShowMessage(const std::string &text) override { ShowMessageBox(window_, text); }
     void ReportError(const std::string &text) override { win32::ReportError(window_, text); }
