@@ -411,7 +411,7 @@ bool Form::Create(int showCommand) {
         fault_ = fault;
         return false;
     }
-    focus_ = Control(ControlId::Btn_SignReq);
+    focus_ = Control(ui::FirstFocus());
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
