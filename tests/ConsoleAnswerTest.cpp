@@ -4,6 +4,7 @@
 // message with --json, else standard error less the usage after it).
 #include "Answer.h"
 
+#include "Arguments.h"
 #include "FakeZelkpos.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,42 @@ TEST(ConsoleVersionTest, NamesTheVersionWhereverItStands) {
         EXPECT_EQ(answer.out.rfind("signpad " SIGNPAD_VERSION "\nzelkpos: ", 0), 0u) << answer.out;
         EXPECT_TRUE(fake::Calls().empty());
     }
+}
+
+// Which words before "--" are options, for both programs: a '-' and a
+// letter (or "--" and one); a '-' before a digit, a blank or another '-'
+// begins a value.
+TEST(Arguments, AnOptionIsADashAndANameAnythingElseAValue) {
+    for (const char *option : {"-x", "-h", "--port", "--port=", "--port=-5", "--json=1", "-x y", "--bogus", "-한"})
+        EXPECT_TRUE(IsOptionWord(option)) << option;
+    for (const char *value : {"-", "--", "-5", "-5x", "---x", "- x", "-\t", "", "x", "5", "한"})
+        EXPECT_FALSE(IsOptionWord(value)) << value;
+}
+
+// The doctor's grammar: flags only, and one PORT.
+TEST(Arguments, TheDoctorsCommandLineIsReadByTheSameRules) {
+    const Grammar doctor{{"--init", "--json", "--no-port-open", "--help"}, {}, {"PORT"}, 0};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> values;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--json", "--init", "7"}, {"7"}, ""},
+        {{"--json", "--", "-3"}, {"-3"}, ""},
+        {{"--json", "--", "3", "4"}, {"3"}, "'4': 남는 인자입니다"},
+        {{"--no-port-open", "--", "--", "3"}, {"--"}, "'3': 남는 인자입니다"},
+        {{"7", "--bogus"}, {"7"}, "'--bogus': 알 수 없는 옵션입니다"},
+        {{"--no-port-open=1", "7"}, {"7"}, "'--no-port-open': '1'은(는) 쓸 수 없는 값입니다"},
+        {{"-3"}, {"-3"}, "'-3': '-'로 시작하는 값은 -- 뒤에 씁니다"},
+    };
+    for (const Case &c : cases) {
+        const Reading reading = ReadArguments(doctor, c.args);
+        EXPECT_EQ(reading.values, c.values) << Shown(c.args);
+        EXPECT_EQ(reading.error, c.error) << Shown(c.args);
+    }
+    EXPECT_EQ(ReadArguments(doctor, {"--init", "--json", "--json"}).flags,
+              (std::map<std::string, int>{{"--init", 1}, {"--json", 2}}));
 }
 
 // What a library that ends the program leaves: never success, and the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The console front end end to end: its records, its exit codes and messages
+# The console front end as a process (its answers to command lines are
+# console_answer_tests' rows): its records, its streams and exit codes
 # against the stand-in, and the bytes a library put in the stand-in's place
-# (through LD_LIBRARY_PATH) receives; and the command line as both
-# programs, signpad and signpad-doctor, take it.
+# (through LD_LIBRARY_PATH) receives, libraries that end the program; and
+# the command line as both programs, signpad and signpad-doctor, take it.
 # usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR NO_CP949_PRELOAD DOCTOR
 set -u
 signpad=$1
@@ -24,9 +25,6 @@ init_3=$("$signpad" record init); rc=$?
 # One "**" a value, as the stand-in's transcript shows them: their lengths do not show.
 expect "record init masks the installation values" \
   "$([ $rc = 0 ] && [ "$init_3" = "30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C 30 30 30 30 1C 30 30 30 30 1C 33 30 1C 30 35 1C 30 33 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]; echo $?)"
-
-err=$("$signpad" record sign $'10\x1c04' 2>&1 >/dev/null); rc=$?
-expect "record sign refuses a control character" "$([ $rc = 1 ] && [[ "$err" == *"[요청금액] 제어문자"* ]]; echo $?)"
 
 rm -f "$work/calls"
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --version 2>"$work/err"); rc=$?
@@ -90,18 +88,9 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" init -- -3 >/dev/null 2>&1
 expect "'init -- -3' sends the port -3" "$(grep -q ' 30 33 1C 2D 33 30 35 37 36 ' "$work/calls"; echo $?)"
 rm -f "$work/calls"
-err=$("$signpad" init 2>&1); rc=$?
-expect "init succeeds" "$([ $rc = 0 ] && [ "$err" = "초기화 성공" ]; echo $?)"
-
 out=$("$signpad" sign 1004 2>"$work/err"); rc=$?
 expect "sign prints the sign data and the bitmap's path" \
   "$([ $rc = 0 ] && [[ "$out" == "금액:1004원 SIGN 120x60 "* ]] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp" ] && [ -s "$work/SignData/서명이미지.bmp" ]; echo $?)"
-
-err=$(ZELKPOS_SIGN_RESULTS=1 "$signpad" sign --port 4 1004 2>&1); rc=$?
-expect "a cancelled signature" "$([ $rc = 1 ] && [ "$err" = "서명이 취소되었습니다!!" ]; echo $?)"
-
-err=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" init 2>&1); rc=$?
-expect "a failed initialisation" "$([ $rc = 1 ] && [ "$err" = $'초기화 오류!!\n기타오류!' ]; echo $?)"
 
 # Another library with the same name and entry points takes the stand-in's place.
 rm -rf "$work/SignData"

@@ -1,11 +1,11 @@
 #include "Answer.h"
 
+#include "Arguments.h"
 #include "Console.h"
 #include "LibraryExit.h"
 #include "LoadedLibrary.h"
 #include "Output.h"
 #include "Report.h"
-#include "Arguments.h"
 
 #include <cerrno>
 

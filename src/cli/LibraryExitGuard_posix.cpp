@@ -34,7 +34,9 @@ void AtExit(int status, void *) {
 
 // The program's pre-initialisers run before any shared library it was
 // linked with is initialised (constructors of the program, even with a
-// priority, would run after the libraries').
+// priority, would run after the libraries'). Registering a handler needs
+// nothing initialised: glibc's list of them is its own static data, ready
+// before any initialiser runs.
 void GuardFirst(int argc, char **argv, char **) {
     startArgc = argc;
     startArgv = argv;
