@@ -1,24 +1,41 @@
 # Sourced: start_xvfb [WIDTHxHEIGHT[xDEPTH]] starts a virtual X server (its
-# one screen 1280x800, depth 24, unless told) on a free display and exports
-# DISPLAY; stop_xvfb ends it.
+# one screen 1280x800, depth 24, unless told) on a display no other server
+# holds and exports DISPLAY; stop_xvfb ends it.
 start_xvfb() {
-    # Xvfb picks a free display itself and writes its number once it is ready.
-    local fifo n
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    # -noreset: the server stays as it is when its last client leaves, so the
-    # next program does not meet it in the middle of a reset.
-    local screen=${1:-1280x800}
+    # Many runs share this machine at once. Xvfb's -displayfd would pick the
+    # lowest free display, but it takes no lock file, so two servers started
+    # together can race for the same one. A display named by number is
+    # claimed by its lock file (/tmp/.X<n>-lock, made atomically, honoured
+    # by every X server): a number another server holds makes Xvfb exit, and
+    # the next number is tried. The numbers start at a random place, away
+    # from the low ones other tools pick.
+    local screen=${1:-1280x800} n lock
     case "$screen" in *x*x*) ;; *) screen=${screen}x24 ;; esac
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    read -r -t 10 n <"$fifo" || n=
-    rm -f "$fifo"
-    if [ -z "$n" ]; then
-        echo "Xvfb did not start" >&2
-        return 1
-    fi
-    export DISPLAY=":$n"
+    for _ in $(seq 40); do
+        n=$((200 + RANDOM % 700))
+        lock=/tmp/.X$n-lock
+        [ -e "$lock" ] && continue
+        # -noreset: the server stays as it is when its last client leaves, so
+        # the next program does not meet it in the middle of a reset.
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
+        XVFB_PID=$!
+        # Ready once its lock names it and it answers; gone when the number
+        # was taken after all.
+        for _ in $(seq 100); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            if [ "$({ tr -d ' \n' <"$lock"; } 2>/dev/null)" = "$XVFB_PID" ] &&
+                DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    echo "Xvfb did not start" >&2
+    return 1
 }
 
 stop_xvfb() {

@@ -50,6 +50,7 @@ TEST(LoaderTrace, ReadsThePadLibrarysSearchAsTheLoaderTellsIt) {
     EXPECT_EQ(trace.searches[1].place, "RUNPATH");
     EXPECT_EQ(trace.searches[1].origin, "/opt/sp/bin/signpad");
     EXPECT_EQ(trace.searches[2].place, "ld.so.cache");
+    EXPECT_EQ(trace.searches[2].dirs, "/etc/ld.so.cache");
     EXPECT_TRUE(trace.searches[2].tried.empty());
     EXPECT_EQ(trace.searches[3].place, "시스템");
     EXPECT_EQ(doctor::LastTried(trace), "/usr/lib/libzelkpos.so");
@@ -104,6 +105,26 @@ TEST(LoaderTrace, TheLoadersOwnErrorLine) {
     EXPECT_EQ(doctor::LoaderError("./signpad: symbol lookup error: ./signpad: undefined symbol: ZELK_POS_TRANS\n"),
               "symbol lookup error: ./signpad: undefined symbol: ZELK_POS_TRANS");
     EXPECT_EQ(doctor::LoaderError("zelkpos banner on standard error\n"), "");
+}
+
+// A place of the search is its folders, whether the loader lists the
+// subfolders it tries under each (its long form) or not.
+TEST(LoaderTrace, APlaceIsItsFoldersInEitherForm) {
+    const struct {
+        const char *listed, *folders;
+    } cases[] = {
+        {"/v", "/v"},
+        {"/v/glibc-hwcaps/x86-64-v3:/v/glibc-hwcaps/x86-64-v2:/v/tls/x86_64/x86_64:/v/tls/x86_64:/v/tls/x86_64:/v/tls:"
+         "/v/x86_64/x86_64:/v/x86_64:/v/x86_64:/v:/w/glibc-hwcaps/x86-64-v2:/w",
+         "/v:/w"},
+        {"/glibc-hwcaps/x86-64-v2:/", "/"},
+        // Folders of the user's own under another stay, as do hardware names without their folder after them.
+        {"/v/sub:/v", "/v/sub:/v"},
+        {"/v/x86_64:/w", "/v/x86_64:/w"},
+        {"/v/glibc-hwcaps:/v", "/v/glibc-hwcaps:/v"},
+        {"vendor/glibc-hwcaps/x86-64-v2:vendor", "vendor"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(doctor::SearchFolders(c.listed), c.folders) << c.listed;
 }
 
 // The loader's account and the program's own lines on one standard error.

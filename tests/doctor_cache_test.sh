@@ -34,7 +34,8 @@ in_cache() { unshare -m sh -c 'mount --bind "$1" /etc/ld.so.cache && shift && ex
 mkdir "$work/cached" && cp "$bin/libzelkpos.so" "$work/cached/" && cache "$work/cached"
 run in_cache "$work/alone/signpad-doctor"
 expect "a library in ld.so.cache: found there, after RUNPATH" \
-  "$([ $rc = 0 ] && has "$out" "$(used_line ld.so.cache "$work/cached/libzelkpos.so")" &&
+  "$([ $rc = 0 ] && has "$out" "[1] 정보  찾는 곳 ld.so.cache /etc/ld.so.cache" &&
+     has "$out" "$(used_line ld.so.cache "$work/cached/libzelkpos.so")" &&
      has "$out" "[2] 통과  불러옴: $work/cached/libzelkpos.so"; echo $?)"
 
 # The vendor's library before the cache's, through each form that

@@ -178,11 +178,15 @@ for form in "/nowhere/\$LIB:/nowhere/$lib" "/nowhere/\$LIB:/nowhere/\${LIB}" "\$
 done
 rm -rf "$work/bare"
 
+# loader_words DIR: why the console's own loader refused the library in DIR.
+loader_words() { LD_LIBRARY_PATH=$1 "$signpad" --version 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: [^:]*: //p'; }
+
 # A file that is not a library, first in the search.
 mkdir "$work/text" && printf 'not a library, only text that is long enough to hold an ELF header\n' >"$work/text/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/text" "$doctor"
-expect "not a library: stage 1, the file and the reason named" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 로더가 여기서 멈춥니다 (ELF 헤더가 아닙니다)"; echo $?)"
+expect "not a library: stage 1, the file and the loader's reason named" \
+  "$([ $rc = 1 ] && [ "$(loader_words "$work/text")" = "invalid ELF header" ] &&
+     has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/text/libzelkpos.so: 라이브러리 파일이 아닙니다 (ELF도 PE도 아님) - 로더가 여기서 멈춥니다 (invalid ELF header)"; echo $?)"
 expect "not a library: the loader's own words" \
   "$(grep -q "^\[2\] 실패  불러올 수 없습니다: $work/text/libzelkpos.so: invalid ELF header$" <<<"$out"; echo $?)"
 
@@ -199,7 +203,7 @@ mkdir -p "$work/dir/libzelkpos.so"
 run env LD_LIBRARY_PATH="$work/dir" "$doctor"
 words=$(LD_LIBRARY_PATH=$work/dir "$signpad" --version 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: //p')
 expect "a directory in the library's name: the search ends there, with the loader's own words" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/dir/libzelkpos.so: 디렉터리입니다 - 로더가 여기서 멈춥니다" &&
+  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/dir/libzelkpos.so: 디렉터리입니다 - 로더가 여기서 멈춥니다 (${words#*: })" &&
      [ "$words" = "$work/dir/libzelkpos.so: cannot read file data: ${words##*: }" ] && has "$out" "[2] 실패  불러올 수 없습니다: $words"; echo $?)"
 
 # A 32-bit library: the loader skips it without a word and takes the next.
@@ -244,16 +248,22 @@ for cut in 1000 20000 $((load_offset + load_size / 2)); do
   expect "cut at $cut bytes: stage 2 fails, naming the file and the reason" \
     "$(grep -qF "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 (" <<<"$out"; echo $?)"
   out=$(LD_LIBRARY_PATH=$work/cut "$doctor" --json); rc=$?
-  expect "cut at $cut bytes: --json, one object" \
-    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]]; echo $?)"
+  expect "cut at $cut bytes: --json, one object, the cut file the one candidate used" \
+    "$([ $rc = 1 ] && [ "$(wc -l <<<"$out")" = 1 ] && [[ "$out" == '{"formatVersion":4,"status":1,'* ]] && [[ "$out" == *'"library":null,'* ]] &&
+       python3 -c 'import json,sys; c=json.loads(sys.argv[1])["candidates"]; sys.exit([x["path"] for x in c if x["used"]]!=[sys.argv[2]])' "$out" "$work/cut/libzelkpos.so"; echo $?)"
 done
-# Cut inside its program headers: the loader stops there with an error.
-head -c 100 "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
-run env LD_LIBRARY_PATH="$work/cut" "$doctor"
-expect "cut inside the program headers: the search ends there, stage 2 names the file" \
-  "$([ $rc = 1 ] && has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/cut/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 로더가 여기서 멈춥니다 (잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다)" &&
-     ! grep -q "^\[1\] .* $bin/libzelkpos.so:" <<<"$out" &&
-     has "$out" "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: 잘린 파일입니다: 프로그램 헤더가 파일 끝(100바이트)을 넘어갑니다"; echo $?)"
+# Cut inside its header or program headers: the loader stops there with an
+# error of its own, and its words are the reason, in both stages.
+for cut in 40 100; do
+  head -c $cut "$bin/libzelkpos.so" >"$work/cut/libzelkpos.so"
+  run env LD_LIBRARY_PATH="$work/cut" "$doctor"
+  words=$(loader_words "$work/cut")
+  expect "cut at $cut bytes, inside the headers: the search ends there, both stages in the loader's words" \
+    "$([ $rc = 1 ] && [ -n "$words" ] &&
+       has "$out" "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/cut/libzelkpos.so: ELF 64비트 x86-64 공유 라이브러리 - 로더가 여기서 멈춥니다 ($words)" &&
+       ! grep -q "^\[1\] .* $bin/libzelkpos.so:" <<<"$out" && ! grep -q '잘린 파일입니다' <<<"$out" &&
+       has "$out" "[2] 실패  불러올 수 없습니다: $work/cut/libzelkpos.so: $words"; echo $?)"
+done
 
 # A library that dies while it is loaded: it dies in a child, and its signal
 # is the reason. The same when the doctor's caller ignores SIGCHLD.

@@ -12,14 +12,21 @@
 # box is open: held until the box is closed, then the window closes as
 # usual, the program ends with 0 and the library hears nothing more. A port
 # typed with the keyboard goes to the library as typed. On small and
-# high-dpi screens the whole window opens inside the work area.
+# high-dpi screens the whole window opens inside the work area, scaled down
+# where it would not fit, every control whole.
 # Screenshots go to ARTIFACT_DIR.
-# usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR WINDOW_PROBE
+# With a library that lets window messages through while it waits (a
+# message loop inside the call): clicks during the start-up's call and
+# during a request, again and again, start nothing, one box at a time; a
+# close during a request, then more clicks, ends the program once the box
+# is closed, and nothing more reaches the library.
+# usage: windows_window_test.sh DEPLOYED_FOLDER RECORDING_DLL ARTIFACT_DIR WINDOW_PROBE PUMPING_DLL
 set -u
 folder=$1
 fakedll=$2
 artifacts=$3
 probe_exe=$4
+pumpingdll=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../scripts/xvfb.sh
 . "$here/../scripts/xvfb.sh"
@@ -44,6 +51,8 @@ wineboot -i >/dev/null 2>&1 || give_up "wine starts"
 cp -r "$folder" "$work/app"
 cp -r "$folder" "$work/app-recording"
 cp "$fakedll" "$work/app-recording/zelkpos.dll"
+cp -r "$folder" "$work/app-pumping"
+cp "$pumpingdll" "$work/app-pumping/zelkpos.dll"
 mkdir -p "$work/run"
 
 # run_app FOLDER [VAR=VALUE...]: starts the program with its working
@@ -75,13 +84,19 @@ wait_for_no_window() {
     done
     return 1
 }
-# The program's exit status once its window is gone (up to 10 s), or "running".
+# Sets APP_STATUS to the program's exit status once it has ended (up to
+# 10 s), or to "running". Called in this shell, never inside "$(...)": only
+# the shell that started the program can wait for it.
 app_status() {
+    APP_STATUS=running
     for _ in $(seq 100); do
-        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID"; echo $?; return; }
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            wait "$APP_PID"
+            APP_STATUS=$?
+            return
+        fi
         sleep 0.1
     done
-    echo running
 }
 lines() { [ -f "$1" ] && wc -l < "$1" || echo 0; }
 
@@ -117,6 +132,9 @@ for row in "${controls[@]}"; do
     found=$(printf '%s\n' "${shown[@]}" | grep "^$name " || true)
     expect "$name: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
 done
+named=$(probe labels | xargs)
+expect "each input named by the label before it, as a screen reader finds it ($named)" \
+    "$([ "$named" = "label Com_ComPort COM PORT label Edit_SaleAmt 요청금액" ]; echo $?)"
 expect "the focus starts on 서명요청" "$([ "$(probe focus)" = "focus Btn_SignReq" ]; echo $?)"
 cycle=()
 for _ in 1 2 3 4 5; do
@@ -215,7 +233,8 @@ expect "End task over the box: the window and the box stay ($(probe box))" \
     "$([ "$(probe box)" = "box SignPadTest|noicon|서명이 취소되었습니다!!" ]; echo $?)"
 xdotool key Return
 expect "closing the box closes the window" "$(wait_for_no_window "$title"; echo $?)"
-expect "the program ends as usual" "$([ "$(app_status)" = 0 ]; echo $?)"
+app_status
+expect "the program ends as usual ($APP_STATUS)" "$([ "$APP_STATUS" = 0 ]; echo $?)"
 expect "no crash" "$(! grep -qi "page fault\|unhandled" "$work/app.log"; echo $?)"
 expect "nothing reaches the library on the way out" "$([ "$(lines "$work/trace-cancel")" = "$traced" ]; echo $?)"
 
@@ -229,7 +248,8 @@ expect "End task over the start-up's failure box: the box stays ($(probe box))" 
     "$([[ "$(probe box)" == "box SignPadTest|noicon|초기화 오류!!|"* ]]; echo $?)"
 xdotool key Return
 expect "closing the start-up's box closes the window" "$(wait_for_no_window "$title"; echo $?)"
-expect "the program ends as usual after its failed start-up" "$([ "$(app_status)" = 0 ]; echo $?)"
+app_status
+expect "the program ends as usual after its failed start-up" "$([ "$APP_STATUS" = 0 ]; echo $?)"
 expect "no crash after the start-up's box" "$(! grep -qi "page fault\|unhandled" "$work/app.log"; echo $?)"
 expect "nothing reaches the library after the start-up's box" "$([ "$(lines "$work/trace-init")" = "$traced" ]; echo $?)"
 
@@ -237,7 +257,8 @@ expect "nothing reaches the library after the start-up's box" "$([ "$(lines "$wo
 run_app "$work/app" || give_up "the window appears to be ended"
 probe close
 expect "End task without a box closes the window" "$(wait_for_no_window "$title"; echo $?)"
-expect "and the program ends with 0" "$([ "$(app_status)" = 0 ]; echo $?)"
+app_status
+expect "and the program ends with 0" "$([ "$APP_STATUS" = 0 ]; echo $?)"
 
 # 5. A port typed with the keyboard into the COM PORT box is the port sent,
 # however long (the box scrolls): Tab to the box, its text cleared and typed,
@@ -268,7 +289,49 @@ for typed in 12 COM3 COM1234567890; do
 done
 stop_app
 
-# 6. At 144 dpi every place and size is the table's times one and a half.
+# 6. A library with a message loop inside each call (2 s): the window's
+# clicks and keys reach the window meanwhile, and must start nothing.
+rm -f "$work/pumped"
+boxes() { xdotool search --onlyvisible --name '^SignPadTest$' 2>/dev/null | wc -l; }
+( cd "$work/run" && exec env ZELKPOS_FAKE_LOG="$work/pumped" ZELKPOS_PUMP_MS=2000 wine "$work/app-pumping/SignPadTest.exe" ) >"$work/app.log" 2>&1 &
+APP_PID=$!
+wait_for_window "$title" || give_up "the window appears with the library that lets messages through"
+sleep 0.3 # inside the start-up's call
+for _ in 1 2 3; do click_sign_request; sleep 0.1; done
+xdotool mousemove $((X + 581)) $((Y + 35)) click 1 # 초기화
+sleep 2.5 # the start-up's call has ended
+expect "clicks during the start-up's call start nothing ($(tr -d '\r' < "$work/pumped" | xargs))" \
+    "$([ "$(tr -d '\r' < "$work/pumped")" = "trans 240 depth 1" ]; echo $?)"
+click_sign_request
+sleep 0.3
+for _ in 1 2 3; do click_sign_request; xdotool key Return; sleep 0.1; done
+xdotool mousemove $((X + 581)) $((Y + 35)) click 1
+wait_for_box || give_up "the cancel's box appears after the call"
+sleep 0.5
+expect "one box, not one per click ($(boxes))" "$([ "$(boxes)" = 1 ]; echo $?)"
+xdotool key Return
+wait_for_no_box
+sleep 0.5
+expect "repeated clicks during the request nest none ($(tr -d '\r' < "$work/pumped" | xargs))" \
+    "$([ "$(tr -d '\r' < "$work/pumped" | xargs)" = "trans 240 depth 1 trans 232 depth 1" ]; echo $?)"
+# A close during the request, then more clicks.
+click_sign_request
+sleep 0.3
+probe close
+sleep 0.2
+for _ in 1 2 3; do click_sign_request; sleep 0.1; done
+wait_for_box || give_up "the box of the request closed during its call appears"
+sleep 0.5
+expect "the window waits for its box after a close during the call" "$(xdotool search --onlyvisible --name "$title" >/dev/null; echo $?)"
+xdotool key Return
+expect "closing the box closes the window held during the call" "$(wait_for_no_window "$title"; echo $?)"
+app_status
+expect "the program ends as usual after a close during the call ($APP_STATUS)" "$([ "$APP_STATUS" = 0 ]; echo $?)"
+expect "nothing reaches the library after the close ($(tr -d '\r' < "$work/pumped" | xargs))" \
+    "$([ "$(tr -d '\r' < "$work/pumped" | xargs)" = "trans 240 depth 1 trans 232 depth 1 trans 232 depth 1" ]; echo $?)"
+stop_app
+
+# 7. At 144 dpi every place and size is the table's times one and a half.
 wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -w
 run_app "$work/app" || give_up "the window appears at 144 dpi"
@@ -281,27 +344,52 @@ for want in "Btn_SignReq Button 783 48 179 35 서명요청" "Panel28 TPanel 0 0 
 done
 stop_app
 
-# 7. Small and high-dpi screens: the whole outer window inside the work
-# area, read from outside; where its designed place (367, 306, scaled) does
-# not fit, it touches the work area's far edge instead.
-for screen in 800x600:96 1024x768:120 1280x800:144; do
-    size=${screen%:*} dpi=${screen#*:}
-    stop_app
-    wineserver -w
-    stop_xvfb
-    start_xvfb "$size" || give_up "a virtual display of $size"
-    wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wineserver -w
-    run_app "$work/app" || { expect "the window appears at $size, $dpi dpi" 1; continue; }
-    read -r _ left top right bottom _ wl wt wr wb < <(probe rect)
-    expect "at $size, $dpi dpi: the window ($left $top $right $bottom) inside the work area ($wl $wt $wr $wb)" \
-        "$([ "$left" -ge "$wl" ] && [ "$top" -ge "$wt" ] && [ "$right" -le "$wr" ] && [ "$bottom" -le "$wb" ]; echo $?)"
-    designed_left=$(((367 * dpi + 48) / 96)) designed_top=$(((306 * dpi + 48) / 96))
-    expect "at $size, $dpi dpi: left as designed ($designed_left) or at the right edge" \
-        "$([ "$left" = "$designed_left" ] || [ "$right" = "$wr" ]; echo $?)"
-    expect "at $size, $dpi dpi: top as designed ($designed_top) or at the bottom edge" \
-        "$([ "$top" = "$designed_top" ] || [ "$bottom" = "$wb" ]; echo $?)"
-    import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
+# 8. Small and high-dpi screens: the whole outer window inside the work
+# area, read from outside; where the design scaled to the dpi is larger,
+# the window is laid out smaller to fit, every control whole inside its
+# parent and still of a legible size (a button at least 17 pixels high, as
+# at 72 dpi). Where its designed place (367, 306, scaled) does not fit, it
+# touches the work area's far edge instead.
+declare -A parent=([Panel26]=FMain [Btn_SignReq]=Panel26 [Com_ComPort]=Panel26 [Panel27]=Panel26
+    [Btn_SignPadInit]=Panel26 [Edit_SaleAmt]=Panel26 [Panel1]=Panel26 [Panel28]=FMain [Panel5]=FMain
+    [Panel9]=Panel5 [Panel7]=Panel9 [Mem_Log]=Panel9 [Panel8]=Panel5 [Panel6]=Panel8 [Img_Sign]=Panel8)
+for size in 640x480 800x600 1024x768; do
+    for dpi in 96 120 144 192; do
+        stop_app
+        wineserver -w
+        stop_xvfb
+        start_xvfb "$size" || give_up "a virtual display of $size"
+        wine_for "$(pe_arch "$folder/SignPadTest.exe")" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        wineserver -w
+        run_app "$work/app" || { expect "the window appears at $size, $dpi dpi" 1; continue; }
+        at="at $size, $dpi dpi"
+        read -r _ left top right bottom _ wl wt wr wb < <(probe rect)
+        expect "$at: the window ($left $top $right $bottom) inside the work area ($wl $wt $wr $wb)" \
+            "$([ "$left" -ge "$wl" ] && [ "$top" -ge "$wt" ] && [ "$right" -le "$wr" ] && [ "$bottom" -le "$wb" ]; echo $?)"
+        designed_left=$(((367 * dpi + 48) / 96)) designed_top=$(((306 * dpi + 48) / 96))
+        expect "$at: left as designed ($designed_left) or at the right edge" \
+            "$([ "$left" = "$designed_left" ] || [ "$right" = "$wr" ]; echo $?)"
+        expect "$at: top as designed ($designed_top) or at the bottom edge" \
+            "$([ "$top" = "$designed_top" ] || [ "$bottom" = "$wb" ]; echo $?)"
+        declare -A room=([FMain]="$WIDTH $HEIGHT")
+        mapfile -t shown < <(probe | grep -v '^focus ')
+        for line in "${shown[@]}"; do
+            read -r name _ l t w h _ <<<"$line"
+            room[$name]="$w $h"
+        done
+        whole=()
+        for line in "${shown[@]}"; do
+            read -r name _ l t w h _ <<<"$line"
+            read -r pw ph <<<"${room[${parent[$name]:-FMain}]}"
+            [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$((l + w))" -le "$pw" ] && [ "$((t + h))" -le "$ph" ] &&
+                [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || whole+=("$name $l $t $w $h in $pw x $ph")
+        done
+        expect "$at: all ${#shown[@]} controls whole inside their parents (${whole[*]:-})" \
+            "$([ "${#shown[@]}" = 15 ] && [ "${#whole[@]}" = 0 ]; echo $?)"
+        read -r _ _ _ _ bw bh _ < <(printf '%s\n' "${shown[@]}" | grep '^Btn_SignReq ')
+        expect "$at: 서명요청 legible (${bw}x$bh)" "$([ "$bh" -ge 17 ] && [ "$bw" -ge 88 ]; echo $?)"
+        import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
+    done
 done
 stop_app
 

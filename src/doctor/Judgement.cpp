@@ -174,6 +174,29 @@ bool JudgeStart(Diagnosis &d, const StartFacts &start) {
     return false;
 }
 
+std::string TakenFile(const Diagnosis &d) {
+    if (d.loadedFile) return *d.loadedFile;
+    for (const Candidate &candidate : d.candidates)
+        if (candidate.used) return candidate.path;
+    return {};
+}
+
+void JudgeIdentity(Diagnosis &d, const LibraryIdentity &identity) {
+    if (!identity.read) {
+        d.add(kLoad, Verdict::Info, "library.unreadable", {{"path", identity.path}, {"why", identity.why}});
+        return;
+    }
+    Facts facts{{"path", identity.path}, {"size", identity.size}, {"modified", UtcTime(identity.modified)}, {"sha256", identity.sha256}};
+    if (identity.soname) facts["soname"] = identity.soname->empty() ? Facts(nullptr) : Facts(*identity.soname);
+    if (!identity.soname) {
+        const bool has = identity.version.has_value();
+        facts["companyName"] = has ? Facts(identity.version->companyName) : Facts(nullptr);
+        facts["productName"] = has ? Facts(identity.version->productName) : Facts(nullptr);
+        facts["fileVersion"] = has ? Facts(identity.version->fileVersion) : Facts(nullptr);
+    }
+    d.add(kLoad, Verdict::Info, "library.identity", std::move(facts));
+}
+
 bool JudgeEntryPoints(Diagnosis &d, bool started, const StartFacts &start, const BindFacts &bind) {
     if (!bind.checked) {
         d.add(kEntryPoints, Verdict::Skipped, "entry.notChecked");

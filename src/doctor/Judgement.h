@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Diagnosis.h"
+#include "LibraryIdentity.h"
 #include "ProgramRun.h"
 
 #include <optional>
@@ -118,6 +119,11 @@ bool IsWindowsStatus(long long code);
 void JudgeSearch(Diagnosis &d, const StartFacts &start);
 // Stage 2: the start itself. Sets d.loadedFile. True when it started.
 bool JudgeStart(Diagnosis &d, const StartFacts &start);
+// The library file the programs took: the one their start loaded, else the
+// one the loader took and could not load; empty when none.
+std::string TakenFile(const Diagnosis &d);
+// Stage 2, after the start: which build of the library that file is.
+void JudgeIdentity(Diagnosis &d, const LibraryIdentity &identity);
 // Stage 3: every entry point binds, to a function. Sets d.standIn. True
 // when ZELK_POS_TRANS can be called.
 bool JudgeEntryPoints(Diagnosis &d, bool started, const StartFacts &start, const BindFacts &bind);

@@ -1,5 +1,7 @@
 #include "LoaderTrace.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace doctor {
@@ -61,7 +63,41 @@ bool Tagged(const std::string &line) {
     return colon != std::string::npos && line.compare(colon, 2, ":\t") == 0;
 }
 
+std::vector<std::string> Split(const std::string &text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Whether `sub` is a subfolder the loader tries under `folder` by itself.
+bool HardwareSubfolder(const std::string &sub, const std::string &folder) {
+    const std::string base = folder == "/" ? folder : folder + "/";
+    if (sub.size() <= base.size() || sub.compare(0, base.size(), base) != 0) return false;
+    const std::vector<std::string> parts = Split(sub.substr(base.size()), '/');
+    if (parts.size() == 2 && parts[0] == "glibc-hwcaps" && !parts[1].empty()) return true;
+    static const char *const kLegacy[] = {"tls", "x86_64", "haswell", "xeon_phi", "avx512_1", "i386", "i486", "i586", "i686"};
+    return parts.size() <= 3 && std::all_of(parts.begin(), parts.end(), [](const std::string &part) {
+        return std::any_of(std::begin(kLegacy), std::end(kLegacy), [&part](const char *name) { return part == name; });
+    });
+}
+
 } // namespace
+
+std::string SearchFolders(const std::string &dirs) {
+    const std::vector<std::string> listed = Split(dirs, ':');
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const bool sub = std::any_of(listed.begin() + static_cast<std::ptrdiff_t>(i) + 1, listed.end(),
+                                     [&](const std::string &folder) { return HardwareSubfolder(listed[i], folder); });
+        if (!sub && std::find(folders.begin(), folders.end(), listed[i]) == folders.end()) folders.push_back(listed[i]);
+    }
+    std::string joined;
+    for (const std::string &folder : folders) joined += (joined.empty() ? "" : ":") + folder;
+    return joined;
+}
 
 SharedStandardError SplitStandardError(const std::string &text, long long pid) {
     SharedStandardError split;

@@ -51,6 +51,12 @@ SharedStandardError SplitStandardError(const std::string &text, long long pid);
 // of `library` (the name as the program needs it: "libzelkpos.so").
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library);
 
+// The folders of a search path as the loader lists it ("a:b"): the
+// subfolders it tries under each folder first (glibc-hwcaps/x86-64-v3, and
+// up to glibc 2.36 tls, x86_64 and the like), which it lists in some builds
+// and not in others, are that folder's; each folder once, in order.
+std::string SearchFolders(const std::string &dirs);
+
 // The last file the loader tried for the library: the one it took when the
 // start went on, the one it was at when the start stopped. Empty when it
 // tried none.

@@ -59,6 +59,9 @@ TriedFile Describe(const std::string &place, const std::string &path, const Bina
     file.matches = read && format.library && format.sameArchitecture(own);
     file.special = IsSpecialFile(path);
     if (file.special) return file;
+    // What the loader does not say: that it passes over a file of another
+    // kind without a word, and that one cut short kills the start. Why it
+    // refused a file, it says itself (ReferLoadersWords).
     int error = 0;
     std::string openWhy;
     const ElfHost host{own.bits, own.little, own.machine};
@@ -67,13 +70,23 @@ TriedFile Describe(const std::string &place, const std::string &path, const Bina
         [&](const ReadAt &readAt, uint64_t size) {
             const ElfJudgement elf = JudgeElf(readAt, size, host);
             if (elf.answer == ElfJudgement::Answer::Skips) file.skipWhy = elf.why;
-            if (elf.answer == ElfJudgement::Answer::Refuses) file.refuseWhy = elf.cutShort.empty() ? elf.why : elf.cutShort;
             file.cutShort = elf.cutShort;
         },
         openWhy, error);
     if (!opened && error != 0) file.unopened = true;
-    if (!opened && error == 0) file.refuseWhy = openWhy;
     return file;
+}
+
+// The file the loader stopped at with an error, in the loader's own words
+// ("file too short", "invalid ELF header"): they are why it refused it.
+void ReferLoadersWords(StartFacts &start, const std::string &lastAsNamed) {
+    const std::string named = lastAsNamed + ": ";
+    if (lastAsNamed.empty() || start.loaderError.compare(0, named.size(), named) != 0) return;
+    for (TriedFile &file : start.files) {
+        if (file.path != start.last || file.preload) continue;
+        file.refuseWhy = start.loaderError.substr(named.size());
+        file.cutShort.clear();
+    }
 }
 
 // LD_PRELOAD's entries and /etc/ld.so.preload's, in the loader's order.
@@ -152,7 +165,8 @@ StartFacts TryStart() {
         if (file.exists) start.files.push_back(std::move(file));
     }
     for (const TraceSearch &search : trace.searches) {
-        start.searched.push_back({search.place + (search.origin.empty() ? "" : "(" + search.origin + ")"), search.dirs, start.files.size()});
+        start.searched.push_back({search.place + (search.origin.empty() ? "" : "(" + search.origin + ")"),
+                                  search.place == "ld.so.cache" ? search.dirs : SearchFolders(search.dirs), start.files.size()});
         for (const std::string &tried : search.tried) {
             TriedFile file = Describe(search.place, Absolute(tried), own);
             if (file.exists) start.files.push_back(std::move(file));
@@ -172,6 +186,7 @@ StartFacts TryStart() {
         else if (line.rfind("signpad ", 0) != 0) passOn += line + "\n";
     }
     start.loaderError = LoaderError(err.program);
+    ReferLoadersWords(start, LastTried(trace));
     std::istringstream written(err.program);
     for (std::string line; std::getline(written, line);)
         if (start.loaderError.empty() || line.find(start.loaderError) == std::string::npos) passOn += line + "\n";

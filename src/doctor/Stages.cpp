@@ -174,6 +174,7 @@ Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> on
     JudgeSearch(d, start);
     CheckUnsearched(d);
     const bool started = JudgeStart(d, start);
+    if (const std::string taken = TakenFile(d); !taken.empty()) JudgeIdentity(d, IdentifyLibrary(taken));
     const BindFacts bind = TryBind(start);
     const bool transCallable = JudgeEntryPoints(d, started, start, bind);
 

@@ -1,5 +1,7 @@
 #include "FormDescription.h"
 
+#include "MainForm.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -10,11 +12,15 @@ using I = ControlId;
 
 const std::vector<ControlEntry> kControls = {
     {I::Panel26, "Panel26", K::Panel, I::FMain, Align::Top, {0, 21, 645, 60}, "", FontRole::Form},
-    {I::Btn_SignReq, "Btn_SignReq", K::Button, I::Panel26, Align::None, {522, 32, 119, 23}, "서명요청", FontRole::Form},
+    {I::Btn_SignReq, "Btn_SignReq", K::Button, I::Panel26, Align::None, {522, 32, 119, 23}, "서명요청", FontRole::Form,
+     &MainForm::Btn_SignReqClick, I::Btn_SignReq},
     {I::Com_ComPort, "Com_ComPort", K::ComboBox, I::Panel26, Align::None, {86, 5, 34, 21}, "3", FontRole::Form},
     {I::Panel27, "Panel27", K::LabelPanel, I::Panel26, Align::None, {6, 5, 78, 21}, "COM PORT", FontRole::Bold},
-    {I::Btn_SignPadInit, "Btn_SignPadInit", K::Button, I::Panel26, Align::None, {523, 3, 118, 23}, "초기화", FontRole::Form},
-    {I::Edit_SaleAmt, "Edit_SaleAmt", K::Edit, I::Panel26, Align::None, {88, 32, 137, 21}, "1004", FontRole::Form},
+    {I::Btn_SignPadInit, "Btn_SignPadInit", K::Button, I::Panel26, Align::None, {523, 3, 118, 23}, "초기화", FontRole::Form,
+     &MainForm::Btn_SignPadInitClick, I::Btn_SignPadInit},
+    // Enter in the amount box asks for the signature, as a cashier types the amount and goes on.
+    {I::Edit_SaleAmt, "Edit_SaleAmt", K::Edit, I::Panel26, Align::None, {88, 32, 137, 21}, "1004", FontRole::Form,
+     nullptr, I::Btn_SignReq},
     {I::Panel1, "Panel1", K::LabelPanel, I::Panel26, Align::None, {6, 33, 78, 21}, "요청금액", FontRole::Bold},
     {I::Panel28, "Panel28", K::CaptionPanel, I::FMain, Align::Top, {0, 0, 645, 21}, "Sign Pad", FontRole::Caption},
     {I::Panel5, "Panel5", K::Panel, I::FMain, Align::Client, {0, 81, 645, 166}, "", FontRole::Form},
@@ -38,6 +44,22 @@ const std::vector<ControlEntry> &FormControls() {
 
 const ControlEntry &FormControl(ControlId id) {
     return *std::find_if(kControls.begin(), kControls.end(), [id](const ControlEntry &c) { return c.id == id; });
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind == K::Button || kind == K::ComboBox || kind == K::Edit || kind == K::Memo;
+}
+
+ControlId FirstFocus() {
+    for (const ControlEntry &c : kControls)
+        if (TakesFocus(c.kind)) return c.id;
+    return I::FMain;
+}
+
+const ControlEntry *FindControl(int id) {
+    for (const ControlEntry &c : kControls)
+        if (static_cast<int>(c.id) == id) return &c;
+    return nullptr;
 }
 
 ControlId CaptionOf(ControlId id) {

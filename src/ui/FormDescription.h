@@ -1,6 +1,7 @@
 // The window description of FMain as data: every control with its name,
-// parent, alignment, place and size (pixels at 96 dpi), text and font, in
-// the order the controls are made, which is also their tab order. Both
+// parent, alignment, place and size (pixels at 96 dpi), text and font, the
+// handler its click runs and the button Enter presses from it, in the order
+// the controls are made, which is also their tab order. Both
 // front ends read it; Arrange says where each control sits for a client
 // size, following the alignments as the form does on a resize.
 #pragma once
@@ -66,6 +67,10 @@ struct Size {
     int height = 0;
 };
 
+class MainForm;
+// One of the window's handlers (MainForm.h).
+using Handler = void (MainForm::*)();
+
 struct ControlEntry {
     ControlId id;
     const char *name;
@@ -75,6 +80,11 @@ struct ControlEntry {
     Rect place; // relative to the parent's client area, at the design size
     const char *text; // UTF-8; a caption or the initial text
     FontRole font;
+    // What a click on the control runs (MainForm::Click); none for nullptr.
+    Handler click = nullptr;
+    // The button that Enter presses while this control has the focus, shown
+    // as the default one meanwhile; FMain for none.
+    ControlId enter = ControlId::FMain;
 };
 
 // The form itself.
@@ -99,6 +109,14 @@ inline constexpr const char *kComPortItems[] = {"0", "1", "2", "3", "4", "5", "6
 const std::vector<ControlEntry> &FormControls();
 
 const ControlEntry &FormControl(ControlId id);
+// The control with that ID (a Win32 control ID), or nullptr.
+const ControlEntry *FindControl(int id);
+
+// Whether a control of that kind takes the focus (the panels and the image do not).
+bool TakesFocus(ControlKind kind);
+// The control the window opens with the focus on: the first in the tab
+// order that takes it.
+ControlId FirstFocus();
 
 // The panel whose caption names a control to a screen reader: the label
 // beside an input, the caption above a pane; FMain for none.

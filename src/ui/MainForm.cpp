@@ -50,18 +50,27 @@ MainForm::~MainForm() {
 }
 
 void MainForm::Activated() {
-    if (activatedOnce_) return;
+    // An activation while a handler runs (a library that lets messages
+    // through) leaves the start-up's call for a later one.
+    if (activatedOnce_ || !TakesInput()) return;
     activatedOnce_ = true;
     FormActivate();
 }
 
+void MainForm::Click(ControlId id) {
+    const ControlEntry *entry = FindControl(static_cast<int>(id));
+    if (entry != nullptr && entry->click != nullptr) (this->*entry->click)();
+}
+
 void MainForm::FormActivate() {
+    if (!TakesInput()) return;
     const Running running(*this);
     const Busy busy(*this, view_.WaitCursorAtStartUp());
     signpad::SignPadInit(view_.ComPortText());
 }
 
 void MainForm::Btn_SignPadInitClick() {
+    if (!TakesInput()) return;
     const Running running(*this);
     bool initialised;
     {
@@ -72,6 +81,7 @@ void MainForm::Btn_SignPadInitClick() {
 }
 
 void MainForm::Btn_SignReqClick() {
+    if (!TakesInput()) return;
     const Running running(*this);
     std::string signData;
     bool signed_;
@@ -95,10 +105,11 @@ void MainForm::ShowData(const std::string &Data) {
         ShowBox(path + ": " + bitmap::RefusalText(verdict, system), true);
         return;
     }
-    view_.ShowPicture(picture);
+    view_.ShowPicture(std::move(picture));
 }
 
 bool MainForm::CloseRequested() {
+    closing_ = true;
     if (running_ == 0) return true;
     closeHeld_ = true;
     return false;

@@ -3,6 +3,7 @@
 // data and picture shown. The handlers keep the window description's names.
 #pragma once
 
+#include "FormDescription.h"
 #include "FormView.h"
 
 #include <string>
@@ -20,7 +21,15 @@ public:
     // Every activation of the window: the first runs FormActivate. The
     // window is activated again after each box and each switch of program.
     void Activated();
+    // A click on a control: runs the handler the window description gives
+    // it (ControlEntry::click), if any.
+    void Click(ControlId id);
 
+    // One request at a time: while a handler runs (a library call, which
+    // may let the window's events through, or a box) and once a close has
+    // been asked, these return at once without doing anything, as a window
+    // under a modal box takes no clicks. Nothing reaches the library after
+    // a close.
     void FormActivate();
     void Btn_SignPadInitClick();
     void Btn_SignReqClick();
@@ -31,7 +40,8 @@ public:
     // A close asked of the window (its close box, another program's close,
     // the session's end, a console's Ctrl+Break): true when it may close
     // now. While a handler runs (a library call, an open box) it is held:
-    // false, and TakeHeldClose() says once the handler has returned.
+    // false, and TakeHeldClose() says once the handler has returned. Either
+    // way no handler starts any more.
     bool CloseRequested();
     // After the front end has called a handler: true once, when a close was
     // held while it ran and no handler runs any more. The front end then
@@ -39,6 +49,8 @@ public:
     bool TakeHeldClose();
     // Whether a handler runs now (the form must outlive it).
     bool HandlerRunning() const { return running_ > 0; }
+    // Whether a click or the start-up would run its handler now.
+    bool TakesInput() const { return running_ == 0 && !closing_; }
 
 private:
     class Busy;
@@ -50,6 +62,7 @@ private:
     bool waitShown_ = false;
     int running_ = 0;
     bool closeHeld_ = false;
+    bool closing_ = false; // a close has been asked: nothing more starts
 };
 
 // The box shown when the window cannot be made (the system short of window

@@ -16,6 +16,16 @@ int Fit(int designed, int length, int areaStart, int areaLength) {
 
 } // namespace
 
+int FittingDpi(int dpi, Size frame, const Rect &work) {
+    auto fits = [&](int d) {
+        return Scaled(kFormClient.width, d) + frame.width <= work.width &&
+               Scaled(kFormClient.height, d) + frame.height <= work.height;
+    };
+    int d = dpi;
+    while (d > kSmallestDpi && !fits(d)) --d;
+    return std::min(dpi, std::max(d, std::min(dpi, kSmallestDpi)));
+}
+
 Rect PlaceOnScreen(Size outer, const Rect &work, int dpi) {
     // The designed place is in screen pixels, as the form's left and top
     // are; the work area is that of the monitor the place lies on.

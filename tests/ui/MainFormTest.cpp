@@ -3,13 +3,16 @@
 // Linux and under wine. Also the window description: the alignments put
 // every control at its table place at the design size.
 #include "../bitmap/BitmapBuilder.h"
+#include "DesignPlaces.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
 #include "MainForm.h"
 #include "USignPad.h"
 #include "WindowPlacement.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -28,7 +31,7 @@ public:
     std::string ComPortText() override { return comPort; }
     std::string SaleAmtText() override { return saleAmt; }
     void SetMemoText(const std::string &text) override { events.push_back("memo " + text); }
-    void ShowPicture(const bitmap::BitmapImage &shown) override {
+    void ShowPicture(bitmap::BitmapImage shown) override {
         picture = shown;
         events.push_back("picture " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
     }
@@ -249,25 +252,126 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCloseCase{"SuccessBoxOpen", 0, false, &ui::MainForm::Btn_SignPadInitClick}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A handler run from inside another one (a library that lets messages
-// through, and a click meanwhile): the close waits for the outer one.
-TEST_F(MainFormTest, HeldCloseWaitsForTheOutermostHandler) {
+// The library calls of the transactions so far: 240 initialises, 232 signs.
+std::vector<int> Transactions() {
+    std::vector<int> codes;
+    for (const auto &call : fake::Calls())
+        if (call.entry == fake::Entry::Trans) codes.push_back(call.code);
+    return codes;
+}
+
+// A library that lets the window's events through while it waits for the
+// pad: clicks on either button, again and again, and the start-up's
+// activation that come in during the call start nothing (no nested
+// request); once the call has ended the buttons work again.
+TEST_F(MainFormTest, NothingStartsWhileAHandlerRuns) {
     ui::MainForm form(view_);
-    bool innerGranted = true;
-    bool nested = false;
+    int depth = 0;
+    int deepest = 0;
     fake::DuringTransaction([&] {
-        if (nested) return; // the inner handler's own call
-        nested = true;
-        EXPECT_FALSE(form.CloseRequested());
-        form.Btn_SignPadInitClick();
-        innerGranted = form.TakeHeldClose();
+        deepest = std::max(deepest, ++depth);
+        for (int i = 0; i < 3; ++i) {
+            form.Click(ui::ControlId::Btn_SignReq);
+            form.Click(ui::ControlId::Btn_SignPadInit);
+            form.Activated();
+            EXPECT_FALSE(form.TakesInput());
+        }
+        --depth;
     });
     fake::Script(1);
-    form.Btn_SignReqClick();
+    form.Click(ui::ControlId::Btn_SignReq);
+    EXPECT_EQ(Transactions(), std::vector<int>{232});
+    EXPECT_EQ(deepest, 1);
+    // The cancel's box, once: no second request stacked its own.
+    EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), "box 서명이 취소되었습니다!!"), 1);
+    // The start-up's activation refused meanwhile still comes, once.
+    form.Activated();
+    form.Click(ui::ControlId::Btn_SignPadInit);
+    EXPECT_EQ(Transactions(), (std::vector<int>{232, 240, 240}));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(form.TakesInput());
+}
+
+// A close asked while a handler runs (from inside the call or its box),
+// then clicks: the close is held, the clicks start nothing, and nothing
+// reaches the library after the close, whatever comes in later.
+struct CloseThenClickCase {
+    const char *name;
+    bool duringCall; // else while the box is open
+    int32_t result;
+};
+
+class CloseThenClick : public MainFormTest, public ::testing::WithParamInterface<CloseThenClickCase> {};
+
+TEST_P(CloseThenClick, NothingReachesTheLibraryAfterTheClose) {
+    ui::MainForm form(view_);
+    auto closeAndClick = [&] {
+        EXPECT_FALSE(form.CloseRequested());
+        form.Click(ui::ControlId::Btn_SignReq);
+        form.Click(ui::ControlId::Btn_SignPadInit);
+    };
+    if (GetParam().duringCall)
+        fake::DuringTransaction(closeAndClick);
+    else
+        view_.whileBoxOpen = closeAndClick;
+    fake::Script(GetParam().result);
+    form.Click(ui::ControlId::Btn_SignReq);
     fake::DuringTransaction(nullptr);
-    EXPECT_TRUE(nested);
-    EXPECT_FALSE(innerGranted);
+    view_.whileBoxOpen = nullptr;
+    const std::size_t calls = fake::Calls().size();
+    EXPECT_EQ(Transactions(), std::vector<int>{232});
     EXPECT_TRUE(form.TakeHeldClose());
+    // Clicks queued behind the close, as a window system delivers them.
+    form.Click(ui::ControlId::Btn_SignReq);
+    form.Click(ui::ControlId::Btn_SignPadInit);
+    form.Activated();
+    EXPECT_EQ(fake::Calls().size(), calls);
+    EXPECT_FALSE(form.TakesInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CloseThenClick,
+                         ::testing::Values(CloseThenClickCase{"DuringTheCall", true, 0},
+                                           CloseThenClickCase{"WhileTheCancelBoxIsOpen", false, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A close granted at once (no handler ran) also ends the clicks: those the
+// window system had queued behind it start nothing.
+TEST_F(MainFormTest, NoClickAfterAClose) {
+    ui::MainForm form(view_);
+    form.Activated();
+    const std::size_t calls = fake::Calls().size();
+    EXPECT_TRUE(form.CloseRequested());
+    form.Click(ui::ControlId::Btn_SignReq);
+    form.Click(ui::ControlId::Btn_SignPadInit);
+    EXPECT_EQ(fake::Calls().size(), calls);
+}
+
+// Each control of the description against what its click runs: the two
+// buttons their handlers' library calls, every other control nothing.
+TEST_F(MainFormTest, EachControlsClickRunsItsHandler) {
+    const std::map<ui::ControlId, int> runs = {{ui::ControlId::Btn_SignReq, 232},
+                                               {ui::ControlId::Btn_SignPadInit, 240}};
+    for (const ui::ControlEntry &entry : ui::FormControls()) {
+        SCOPED_TRACE(entry.name);
+        ui::MainForm form(view_);
+        const std::vector<int> before = Transactions();
+        fake::Script(1);
+        form.Click(entry.id);
+        std::vector<int> expected = before;
+        if (runs.count(entry.id)) expected.push_back(runs.at(entry.id));
+        EXPECT_EQ(Transactions(), expected);
+        EXPECT_EQ(entry.click != nullptr, runs.count(entry.id) == 1);
+    }
+}
+
+// Enter in the amount box presses "서명요청"; from a button, that button.
+TEST(FormDescription, EnterPressesTheButtonTheFocusedControlNames) {
+    const std::map<ui::ControlId, ui::ControlId> enter = {
+        {ui::ControlId::Btn_SignReq, ui::ControlId::Btn_SignReq},
+        {ui::ControlId::Btn_SignPadInit, ui::ControlId::Btn_SignPadInit},
+        {ui::ControlId::Edit_SaleAmt, ui::ControlId::Btn_SignReq}};
+    for (const ui::ControlEntry &entry : ui::FormControls())
+        EXPECT_EQ(entry.enter, enter.count(entry.id) ? enter.at(entry.id) : ui::ControlId::FMain) << entry.name;
 }
 
 TEST(LineBreaks, EveryBreakBecomesOneLf) {
@@ -278,20 +382,26 @@ TEST(LineBreaks, EveryBreakBecomesOneLf) {
     for (const auto &[in, out] : cases) EXPECT_EQ(ui::WithLfBreaks(in), out) << ToHex(in);
 }
 
-// At the design size the alignments give every control its table place.
+// At the design size the alignments give every control its designed place,
+// which is also its place in the description.
 TEST(FormDescription, AlignmentsGiveTheDesignPlacesAtTheDesignSize) {
     const auto &controls = ui::FormControls();
     const std::vector<ui::Rect> places = ui::Arrange(ui::kFormClient);
     std::set<std::string> names;
     std::set<ui::ControlId> seen{ui::ControlId::FMain};
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        EXPECT_EQ(places[i], controls[i].place) << controls[i].name;
+        EXPECT_EQ(places[i], design::Place(controls[i].id)) << controls[i].name;
+        EXPECT_EQ(controls[i].place, design::Place(controls[i].id)) << controls[i].name;
         EXPECT_TRUE(names.insert(controls[i].name).second) << controls[i].name;
         EXPECT_TRUE(seen.count(controls[i].parent)) << controls[i].name << " comes before its parent";
         seen.insert(controls[i].id);
         EXPECT_EQ(&ui::FormControl(controls[i].id), &controls[i]);
     }
-    EXPECT_EQ(controls.size(), 15u);
+    // Every designed control is in the description, and nothing else.
+    seen.erase(ui::ControlId::FMain);
+    std::set<ui::ControlId> designed;
+    for (const auto &entry : design::Places()) designed.insert(entry.first);
+    EXPECT_EQ(seen, designed);
 }
 
 TEST(FormDescription, ResizeMovesOnlyAlignedControls) {
@@ -347,6 +457,68 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"ScaledAt144Fits", {984, 410}, {0, 0, 1920, 1080}, 144, {551, 459, 984, 410}},
         PlacementCase{"LargerThanTheArea", {984, 410}, {0, 0, 800, 300}, 144, {0, 0, 984, 410}},
         PlacementCase{"SecondMonitorRight", {661, 320}, {1280, 0, 1024, 768}, 96, {1280, 306, 661, 320}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The window on a till's screen: laid out at the system's dpi where the
+// design scaled so fits the work area with its frame, else at the largest
+// dpi at which it does (the frame's own size at that dpi as Windows draws
+// it), never smaller than a legible form font.
+struct FitCase {
+    const char *name;
+    int dpi;
+    ui::Size frame;
+    ui::Rect work;
+    int fitted;
+};
+
+class Fitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fitting, TheWholeWindowInTheWorkArea) {
+    const FitCase &c = GetParam();
+    const int d = ui::FittingDpi(c.dpi, c.frame, c.work);
+    EXPECT_EQ(d, c.fitted);
+    const ui::Size outer = {ui::Scaled(645, d) + c.frame.width, ui::Scaled(247, d) + c.frame.height};
+    if (d > ui::kSmallestDpi || d == c.dpi) {
+        EXPECT_LE(outer.width, c.work.width);
+        EXPECT_LE(outer.height, c.work.height);
+    }
+    // The form's font stays legible: 8 pixels or more.
+    EXPECT_GE(ui::Scaled(ui::kFormFontHeight, d), 8);
+    // Every control inside its parent and the window at that dpi.
+    const std::vector<ui::Rect> places = ui::Arrange({ui::Scaled(645, d), ui::Scaled(247, d)}, d);
+    const auto &controls = ui::FormControls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::ControlId parent = controls[i].parent;
+        const ui::Size room = parent == ui::ControlId::FMain
+                                  ? ui::Size{ui::Scaled(645, d), ui::Scaled(247, d)}
+                                  : ui::Size{places[&ui::FormControl(parent) - controls.data()].width,
+                                             places[&ui::FormControl(parent) - controls.data()].height};
+        const ui::Rect &r = places[i];
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.left + r.width <= room.width && r.top + r.height <= room.height &&
+                    r.width > 0 && r.height > 0)
+            << controls[i].name << " at " << d << " dpi";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Fitting,
+    ::testing::Values(FitCase{"S640x480At96", 96, {8, 34}, {0, 0, 640, 480}, 94},
+                      FitCase{"S640x480At120", 120, {10, 40}, {0, 0, 640, 480}, 93},
+                      FitCase{"S640x480At144", 144, {12, 47}, {0, 0, 640, 480}, 93},
+                      FitCase{"S640x480At192", 192, {16, 60}, {0, 0, 640, 480}, 92},
+                      FitCase{"S800x600At96", 96, {8, 34}, {0, 0, 800, 600}, 96},
+                      FitCase{"S800x600At120", 120, {10, 40}, {0, 0, 800, 600}, 117},
+                      FitCase{"S800x600At144", 144, {12, 47}, {0, 0, 800, 600}, 117},
+                      FitCase{"S800x600At192", 192, {16, 60}, {0, 0, 800, 600}, 116},
+                      FitCase{"S1024x768At96", 96, {8, 34}, {0, 0, 1024, 768}, 96},
+                      FitCase{"S1024x768At120", 120, {10, 40}, {0, 0, 1024, 768}, 120},
+                      FitCase{"S1024x768At144", 144, {12, 47}, {0, 0, 1024, 768}, 144},
+                      FitCase{"S1024x768At192", 192, {16, 60}, {0, 0, 1024, 768}, 150},
+                      // A taskbar takes its part of the screen.
+                      FitCase{"S800x600At96WithATaskbar", 96, {8, 34}, {0, 0, 800, 270}, 91},
+                      // Too small for a legible form: the smallest dpi, and the
+                      // window keeps its corner in the area (PlaceOnScreen).
+                      FitCase{"TooSmall", 96, {8, 34}, {0, 0, 320, 240}, 72}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

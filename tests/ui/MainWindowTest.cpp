@@ -4,11 +4,13 @@
 // boxes, a close asked while a handler runs (also by another program, on
 // X11) and where the window opens on a screen.
 #include "BitmapBuilder.h"
+#include "DesignPlaces.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"
 #include "UMain.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -282,7 +284,7 @@ private slots:
                 QCOMPARE(widget->parentWidget(), window_.get());
             else
                 QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(ui::FormControl(entry.parent).name));
-            const ui::Rect &r = entry.place;
+            const ui::Rect r = design::Place(entry.id);
             QCOMPARE(widget->geometry(), QRect(r.left, r.top, r.width, r.height));
             QVERIFY(widget->isVisible());
             QString shown;
@@ -636,6 +638,91 @@ private slots:
         QCOMPARE(InitPorts(), QStringList({"3", "3"}));
     }
 
+    // A library that keeps the window's events flowing while it waits for
+    // the pad: clicks on both buttons, again and again, start no second
+    // request; a close asked meanwhile, then a click 0.3 s after the call
+    // (the window system's queue), sends nothing more to the library.
+    void oneRequestAtATimeWhateverTheLibraryLetsThrough_data() {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("the program") << "the program";
+        QTest::newRow("another program") << "another program";
+    }
+
+    void oneRequestAtATimeWhateverTheLibraryLetsThrough() {
+        QFETCH(QString, by);
+        if (by == "another program" && !OnX11()) QSKIP("the window manager's close message is X11's (and needs x11_close)");
+        auto *request = control<QPushButton>("Btn_SignReq");
+        auto *init = control<QPushButton>("Btn_SignPadInit");
+        int depth = 0, deepest = 0;
+        fake::DuringTransaction([&] {
+            deepest = std::max(deepest, ++depth);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(request, Qt::LeftButton);
+                QTest::mouseClick(init, Qt::LeftButton);
+                QTest::keyClick(request, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            --depth;
+        });
+        fake::Script(1);
+        request->click();
+        QCOMPARE(deepest, 1);
+        QCOMPARE(fake::Calls().back().code, 232);
+        QCOMPARE(closer_->boxes.size(), 1); // one cancel, no stacked boxes
+        const int requests = std::count_if(fake::Calls().begin(), fake::Calls().end(),
+                                           [](const fake::Call &c) { return c.code == 232; });
+        QCOMPARE(requests, 1);
+
+        // A close during the next signature, a click after it.
+        fake::DuringTransaction([&] {
+            QVERIFY(askClose(by));
+            QTest::qWait(200);
+        });
+        fake::Script(1);
+        QTimer::singleShot(300, request, [request] { QTest::mouseClick(request, Qt::LeftButton); });
+        QTimer::singleShot(320, init, [init] { init->click(); });
+        request->click();
+        fake::DuringTransaction({});
+        const std::size_t calls = fake::Calls().size();
+        QTest::qWait(500);
+        QCOMPARE(fake::Calls().size(), calls);
+        QTRY_VERIFY2(!window_->isVisible(), "the close was lost");
+    }
+
+    // A text pasted into the amount box is taken whole: a line break in it
+    // is refused by the link's box for a control character, nothing sent.
+    void pastedTextIsTakenWhole() {
+        auto *amount = control<QLineEdit>("Edit_SaleAmt");
+        QGuiApplication::clipboard()->setText(QStringLiteral("10\n04"));
+        amount->clear();
+        amount->paste();
+        const std::size_t calls = fake::Calls().size();
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY2(closer_->boxes[0].text.contains(QStringLiteral("제어문자")), qPrintable(closer_->boxes[0].text));
+        QVERIFY(std::none_of(fake::Calls().begin() + calls, fake::Calls().end(),
+                             [](const fake::Call &c) { return c.entry == fake::Entry::Trans; }));
+    }
+
+    // Enter in the amount box asks for the signature, and "서명요청" shows
+    // as the default button while the box has the focus.
+    void enterInTheAmountBoxRequestsTheSignature() {
+        auto *amount = control<QLineEdit>("Edit_SaleAmt");
+        auto *request = control<QPushButton>("Btn_SignReq");
+        amount->setFocus();
+        QTRY_VERIFY(amount->hasFocus());
+        QVERIFY(request->isDefault());
+        fake::Script(1);
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(fake::Calls().back().code, 232);
+        QCOMPARE(closer_->boxes.size(), 1);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(amount, &repeat);
+        QCOMPARE(closer_->boxes.size(), 1);
+        control<QComboBox>("Com_ComPort")->setFocus();
+        QTRY_VERIFY(!request->isDefault());
+    }
+
     // The whole window lies in the work area of its screen: at its designed
     // place where it fits there, else moved in as far as needed (on an
     // 800 x 600 screen to the right edge, its top kept).
@@ -653,6 +740,30 @@ private slots:
                                 .arg(window_->frameGeometry().y())
                                 .arg(window_->frameGeometry().width())
                                 .arg(window_->frameGeometry().height())));
+        // Laid out smaller where the design does not fit, never cut: every
+        // control whole inside its parent, each caption whole in its
+        // control, the form's font 8 of the screen's pixels or more.
+        const qreal ratio = window_->screen()->devicePixelRatio();
+        QVERIFY2(window_->font().pixelSize() * ratio >= 8, qPrintable(QString::number(window_->font().pixelSize())));
+        for (const ui::ControlEntry &entry : ui::FormControls()) {
+            QWidget *widget = window_->control(entry.id);
+            const QRect room = widget->parentWidget()->rect();
+            QVERIFY2(room.contains(widget->geometry()) && !widget->geometry().isEmpty(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                    .arg(entry.name)
+                                    .arg(widget->x())
+                                    .arg(widget->y())
+                                    .arg(widget->width())
+                                    .arg(widget->height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            const QString text = QString::fromUtf8(entry.text);
+            if (entry.kind == ui::ControlKind::Button || entry.kind == ui::ControlKind::LabelPanel ||
+                entry.kind == ui::ControlKind::CaptionPanel)
+                QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= widget->width() &&
+                             widget->fontMetrics().height() <= widget->height(),
+                         entry.name);
+        }
     }
 
     void successfulRequestReplacesMemoAndShowsPicture() {

@@ -7,6 +7,7 @@
 // library runs; and a window that cannot be made, made to fail by a hook.
 // The behaviour itself is MainFormTest's; this checks what the window adds.
 #include "../bitmap/BitmapBuilder.h"
+#include "DesignPlaces.h"
 #include "FakeZelkpos.h"
 #include "FormDescription.h"
 #include "LinkFixture.h"
@@ -15,6 +16,7 @@
 #include "USignPad.h"
 #include "WideText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -54,6 +56,12 @@ void Pump() {
         }
         Sleep(10);
     }
+}
+
+// The signature requests the library has been asked for.
+int Requests() {
+    return static_cast<int>(std::count_if(fake::Calls().begin(), fake::Calls().end(),
+                                          [](const fake::Call &c) { return c.entry == fake::Entry::Trans && c.code == 232; }));
 }
 
 // How a child's wait lets this thread go on: what other threads and
@@ -308,10 +316,20 @@ TEST_F(Win32WindowTest, EveryControlOfTheDescriptionWithItsClassPlaceAndText) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(ClassOf(window), classes.at(entry.kind));
         const RECT r = PlaceOf(window);
-        EXPECT_EQ((ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), entry.place);
+        EXPECT_EQ((ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), design::Place(entry.id));
         EXPECT_EQ(Text(window), W(entry.text));
         EXPECT_TRUE(IsWindowVisible(window));
     }
+    // A screen reader names each input by the static control just before
+    // it in the z-order: its label panel.
+    for (const auto &[input, label] : {std::pair{ControlId::Com_ComPort, ControlId::Panel27},
+                                       std::pair{ControlId::Edit_SaleAmt, ControlId::Panel1}}) {
+        SCOPED_TRACE(ui::FormControl(input).name);
+        HWND before = GetWindow(control(input), GW_HWNDPREV);
+        EXPECT_EQ(before, control(label));
+        EXPECT_TRUE(SendMessageW(before, WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
+    }
+    EXPECT_FALSE(SendMessageW(control(ControlId::Panel26), WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
     EXPECT_EQ(Text(form_), W("ZELK 사인패드 테스트 프로그램"));
     RECT client;
     GetClientRect(form_, &client);
@@ -371,6 +389,20 @@ TEST_F(Win32WindowTest, TabCyclesThroughTheOperatorsControlsAndEnterPressesTheFo
     EXPECT_EQ(fake::Calls().back().code, 232);
     EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"DATA\r\n");
 
+    // Enter in the amount box presses "서명요청", which shows as the default
+    // button meanwhile; a held Enter presses it once.
+    SetFocus(control(ControlId::Edit_SaleAmt));
+    Pump();
+    EXPECT_EQ(GetWindowLongW(control(ControlId::Btn_SignReq), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    fake::Script(0, std::string("AMOUNT\0", 7));
+    Key(VK_RETURN);
+    Key(VK_RETURN, true);
+    EXPECT_EQ(Requests(), 2);
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"AMOUNT\r\n");
+    SetFocus(control(ControlId::Com_ComPort));
+    Pump();
+    EXPECT_EQ(GetWindowLongW(control(ControlId::Btn_SignReq), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+
     SetFocus(control(ControlId::Btn_SignPadInit));
     Pump();
     Key(VK_RETURN);
@@ -381,9 +413,9 @@ TEST_F(Win32WindowTest, TabCyclesThroughTheOperatorsControlsAndEnterPressesTheFo
 
     // In the memo Enter breaks the line.
     SetFocus(control(ControlId::Mem_Log));
-    SendMessageW(control(ControlId::Mem_Log), EM_SETSEL, 6, 6);
+    SendMessageW(control(ControlId::Mem_Log), EM_SETSEL, 8, 8);
     Key(VK_RETURN);
-    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"DATA\r\n\r\n");
+    EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"AMOUNT\r\n\r\n");
     EXPECT_EQ(fake::InitPorts().size(), 2u);
 }
 
@@ -486,6 +518,54 @@ TEST_F(Win32WindowTest, UnreadablePictureIsReportedAndTheOldOneStays) {
     EXPECT_EQ(GrabClient(control(ControlId::Img_Sign)).pixels, before.pixels);
 }
 
+// A text pasted into an input is taken whole, as typed: "10", a line
+// break, "04" in the amount box is refused with the link's box for a control
+// character (as in the Qt window), not cut to "10" and sent. A paste without
+// a break goes in as it is.
+TEST_F(Win32WindowTest, PastedTextIsTakenWhole) {
+    struct Case {
+        ControlId input;
+        const wchar_t *pasted;
+        const wchar_t *shown;
+        bool refused;
+    };
+    const Case cases[] = {{ControlId::Edit_SaleAmt, L"10\r\n04", L"10\r\n04", true},
+                          {ControlId::Edit_SaleAmt, L"10\n04", L"10\n04", true},
+                          {ControlId::Edit_SaleAmt, L"2500", L"2500", false},
+                          {ControlId::Com_ComPort, L"1\r\n2", L"1\r\n2", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ui::FormControl(c.input).name);
+        ASSERT_TRUE(OpenClipboard(form_));
+        EmptyClipboard();
+        const std::size_t bytes = (wcslen(c.pasted) + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(data), c.pasted, bytes);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        HWND input = control(c.input);
+        COMBOBOXINFO parts = {};
+        parts.cbSize = sizeof parts;
+        if (GetComboBoxInfo(input, &parts)) input = parts.hwndItem;
+        SetWindowTextW(input, L"");
+        SendMessageW(input, WM_PASTE, 0, 0);
+        EXPECT_EQ(Text(input), c.shown);
+        const int requests = Requests();
+        const std::size_t inits = fake::InitPorts().size();
+        closer_->boxes.clear();
+        Click(c.input == ControlId::Com_ComPort ? ControlId::Btn_SignPadInit : ControlId::Btn_SignReq);
+        ASSERT_FALSE(closer_->boxes.empty());
+        const bool refused = closer_->boxes[0].text.find(W("제어문자")) != std::wstring::npos;
+        EXPECT_EQ(refused, c.refused) << closer_->boxes[0].text;
+        if (c.refused) {
+            // Nothing of the text was sent.
+            EXPECT_EQ(Requests(), requests);
+            EXPECT_EQ(fake::InitPorts().size(), inits);
+        }
+        SetWindowTextW(input, c.input == ControlId::Com_ComPort ? L"3" : L"1004");
+    }
+}
+
 // The wait cursor while the library works; the arrow over a box shown meanwhile.
 TEST_F(Win32WindowTest, WaitCursorWhileTheLibraryWorks) {
     std::vector<bool> waiting;
@@ -586,19 +666,56 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCloseCase{"SessionEndIdle", ControlId::FMain, 0, "endsession", "endsession granted"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A library that lets messages through while the customer signs: another
-// program's close comes in during the call and waits for the handler, which
-// shows the data, then the window closes; nothing more goes to the library.
+// Clicks on both buttons as the mouse's come in, dispatched by a library's
+// own message loop while it waits.
+void ClickBothMeanwhile(HWND request, HWND init) {
+    for (int i = 0; i < 3; ++i) {
+        PostMessageW(request, BM_CLICK, 0, 0);
+        PostMessageW(init, BM_CLICK, 0, 0);
+    }
+    MSG message;
+    for (int i = 0; i < 5; ++i) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// A library that lets messages through while the customer signs: clicks on
+// either button meanwhile start no nested request (nor stack boxes); the
+// buttons work again once the call has ended.
+TEST_F(Win32WindowTest, ClicksDuringACallThatLetsMessagesThroughStartNothing) {
+    int depth = 0, deepest = 0;
+    fake::DuringTransaction([&] {
+        deepest = std::max(deepest, ++depth);
+        ClickBothMeanwhile(control(ControlId::Btn_SignReq), control(ControlId::Btn_SignPadInit));
+        --depth;
+    });
+    fake::Script(1);
+    const std::size_t before = fake::InitPorts().size();
+    Click(ControlId::Btn_SignReq);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(Requests(), 1);
+    EXPECT_EQ(fake::InitPorts().size(), before);
+    ASSERT_EQ(closer_->boxes.size(), 1u);
+    EXPECT_EQ(closer_->boxes[0].text, W("서명이 취소되었습니다!!"));
+    Click(ControlId::Btn_SignPadInit);
+    fake::DuringTransaction(nullptr);
+    EXPECT_EQ(fake::InitPorts().size(), before + 1);
+    EXPECT_EQ(deepest, 1);
+}
+
+// The same library: another program's close comes in during the call and
+// waits for the handler, which shows the data, then the window closes;
+// the clicks after the close, nothing more goes to the library.
 TEST_F(Win32WindowTest, EndTaskDuringACallThatLetsMessagesThroughWaitsForIt) {
     writeBitmap(Bitmap24(40, 20));
     bool openDuringCall = false;
     fake::DuringTransaction([&] {
         RunProbe("close", WhileWaiting::Everything);
-        MSG message;
-        for (int i = 0; i < 5; ++i) {
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-            Sleep(10);
-        }
+        ClickBothMeanwhile(control(ControlId::Btn_SignReq), control(ControlId::Btn_SignPadInit));
         openDuringCall = IsWindow(form_) != FALSE;
     });
     fake::Script(0, std::string("DATA\0", 5));
@@ -723,9 +840,18 @@ TEST_P(FailedPart, SaysSoAndEndsBeforeAnyLibraryCall) {
     Pump();
     EXPECT_EQ(status, 1);
     ASSERT_EQ(closer.boxes.size(), 1u);
-    const std::wstring firstLine = W((std::string("프로그램 창을 만들 수 없습니다 (") + c.what + ").\n").c_str());
-    EXPECT_EQ(closer.boxes[0].text.rfind(firstLine, 0), 0u);
-    EXPECT_NE(closer.boxes[0].text.find(W("다시 실행해 주십시오.")), std::wstring::npos);
+    // What failed, the system's own words for why (as it words the code
+    // the hook set), and what the operator can do.
+    wchar_t *words = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_NOT_ENOUGH_MEMORY, 0, reinterpret_cast<wchar_t *>(&words), 0, nullptr);
+    ASSERT_NE(words, nullptr);
+    std::wstring why = words;
+    LocalFree(words);
+    while (!why.empty() && (why.back() == L'\n' || why.back() == L'\r' || why.back() == L' ')) why.pop_back();
+    ASSERT_FALSE(why.empty());
+    EXPECT_EQ(closer.boxes[0].text, W((std::string("프로그램 창을 만들 수 없습니다 (") + c.what + ").\n").c_str()) + why +
+                                        W("\n다른 프로그램을 닫고 다시 실행해 주십시오."));
     EXPECT_TRUE(closer.boxes[0].icon);
     EXPECT_TRUE(fake::Calls().empty());
     EXPECT_EQ(FindWindowW(win32::kFormClass, nullptr), nullptr);

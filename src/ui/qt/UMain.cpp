@@ -19,10 +19,12 @@
 TFMain::TFMain(QWidget *parent) : QWidget(parent) {
     setupForm();
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
-    connect(Btn_SignReq, &QPushButton::clicked, this, &TFMain::Btn_SignReqClick);
-    connect(Btn_SignPadInit, &QPushButton::clicked, this, &TFMain::Btn_SignPadInitClick);
-    Btn_SignReq->installEventFilter(this);
-    Btn_SignPadInit->installEventFilter(this);
+    // Each control's click and Enter as the window description gives them.
+    for (const ui::ControlEntry &entry : ui::FormControls()) {
+        if (auto *button = qobject_cast<QPushButton *>(control(entry.id)); button != nullptr && entry.click != nullptr)
+            connect(button, &QPushButton::clicked, this, [this, id = entry.id] { clicked(id); });
+        if (entry.enter != ui::ControlId::FMain) control(entry.id)->installEventFilter(this);
+    }
     // A close that Qt would drop while a box blocks the window is held.
     heldClose_ = std::make_unique<HeldCloseFilter>(*this, [this] { return !form_->CloseRequested(); });
 }
@@ -36,7 +38,12 @@ bool TFMain::event(QEvent *e) {
         // is shown: the whole of it is kept on the screen.
         if (!framePlaced_) {
             framePlaced_ = true;
-            if (frameGeometry().size() != size()) placeOnScreen(frameGeometry().size());
+            const QSize frame = frameGeometry().size() - size();
+            if (frame.width() > 0 || frame.height() > 0) {
+                const int dpi = fittingDpi(frame);
+                if (dpi != dpi_) layOutAt(dpi);
+                placeOnScreen(size() + frame);
+            }
         }
         form_->Activated();
         closeIfHeld();
@@ -63,16 +70,33 @@ void TFMain::closeIfHeld() {
     if (form_->TakeHeldClose()) close();
 }
 
-// Return and keypad Enter press the focused button, as on a Windows form
-// (Space already does). A held key presses it once.
+// Return and keypad Enter press the button that the focused control names
+// (a button itself, the amount box "서명요청"), as on a Windows form (Space
+// already presses a focused button). A held key presses it once.
 bool TFMain::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        // From an input, the button Enter presses looks like the default one.
+        const auto &entries = ui::FormControls();
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i] == watched && entries[i].enter != entries[i].id)
+                if (auto *button = qobject_cast<QPushButton *>(control(entries[i].enter)))
+                    button->setDefault(e->type() == QEvent::FocusIn);
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
     const auto *key = static_cast<QKeyEvent *>(e);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return QWidget::eventFilter(watched, e);
-    if (!key->isAutoRepeat()) static_cast<QPushButton *>(watched)->click();
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == watched && !key->isAutoRepeat())
+            if (auto *button = qobject_cast<QPushButton *>(control(entries[i].enter))) button->click();
     return true;
+}
+
+void TFMain::clicked(ui::ControlId id) {
+    form_->Click(id);
+    closeIfHeld();
 }
 
 void TFMain::FormActivate() {
@@ -107,8 +131,16 @@ void TFMain::SetMemoText(const std::string &text) {
     Mem_Log->setPlainText(QString::fromStdString(text));
 }
 
-void TFMain::ShowPicture(const bitmap::BitmapImage &picture) {
-    Img_Sign->setPixmap(QPixmap::fromImage(ui::PictureImage(picture)));
+void TFMain::ShowPicture(bitmap::BitmapImage picture) {
+    // The old pixmap goes before the new one is made, and the new one is
+    // drawn from the decoded pixels themselves: at most the decoded picture
+    // and its pixmap at once, and the pixmap alone afterwards.
+    Img_Sign->clear();
+    const QImage pixels(reinterpret_cast<const uchar *>(picture.pixels.data()), picture.width, picture.height,
+                        qsizetype(picture.width) * 4, QImage::Format_ARGB32);
+    // Converted to the pixmap's own format once, into memory of its own,
+    // which the pixmap then shares.
+    Img_Sign->setPixmap(QPixmap::fromImage(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
 }
 
 void TFMain::ShowMessage(const std::string &text) {

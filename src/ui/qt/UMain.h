@@ -54,14 +54,18 @@ private:
     void setupForm();
     void arrange();
     void placeOnScreen(QSize outer);
+    int fittingDpi(QSize frame) const;
+    void layOutAt(int dpi);
     // After each handler: a close held while it ran is carried out now.
     void closeIfHeld();
+    // A click on a control of the window description.
+    void clicked(ui::ControlId id);
 
     // ui::FormView
     std::string ComPortText() override;
     std::string SaleAmtText() override;
     void SetMemoText(const std::string &text) override;
-    void ShowPicture(const bitmap::BitmapImage &picture) override;
+    void ShowPicture(bitmap::BitmapImage picture) override;
     void ShowMessage(const std::string &text) override;
     void ReportError(const std::string &text) override;
     std::string SystemErrorText(int code) override;
@@ -71,6 +75,7 @@ private:
     std::vector<QWidget *> controls_; // FormControls()' order
     QSize arranged_;                  // the client size the controls were placed for
     bool framePlaced_ = false;
+    int dpi_ = 96; // the dpi the form is laid out at: 96, or less to fit the screen
     std::unique_ptr<ui::MainForm> form_;
     std::unique_ptr<HeldCloseFilter> heldClose_;
 };

@@ -15,15 +15,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QtMath>
 
 namespace {
 
 using ui::ControlId;
 using ui::ControlKind;
 
-QFont FormFont() {
+// The form's font at the dpi the form is laid out at (96 unless the screen
+// is too small for the design).
+QFont FormFont(int dpi) {
     QFont font(QString::fromLatin1(ui::kFormFontName));
-    font.setPixelSize(ui::kFormFontHeight);
+    font.setPixelSize(ui::Scaled(ui::kFormFontHeight, dpi));
     // Crisp on the pixel grid, as Windows draws its form font (and what it
     // does there anyway). FreeType's default light hinting would also scan
     // each font's whole character map before the first glyph, several
@@ -32,8 +35,8 @@ QFont FormFont() {
     return font;
 }
 
-QFont RoleFont(ui::FontRole role) {
-    QFont font = FormFont();
+QFont RoleFont(ui::FontRole role, int dpi) {
+    QFont font = FormFont(dpi);
     switch (role) {
     case ui::FontRole::Form:
         break;
@@ -41,7 +44,7 @@ QFont RoleFont(ui::FontRole role) {
         font.setBold(true);
         break;
     case ui::FontRole::Caption:
-        font.setPixelSize(ui::kCaptionFontHeight);
+        font.setPixelSize(ui::Scaled(ui::kCaptionFontHeight, dpi));
         font.setBold(true);
         break;
     }
@@ -57,7 +60,7 @@ QFont RoleFont(ui::FontRole role) {
 // else (a message box) is made.
 class FormFontWhileMade {
 public:
-    FormFontWhileMade() : saved_(QApplication::font()) { QApplication::setFont(FormFont()); }
+    explicit FormFontWhileMade(int dpi) : saved_(QApplication::font()) { QApplication::setFont(FormFont(dpi)); }
     ~FormFontWhileMade() { QApplication::setFont(saved_); }
     FormFontWhileMade(const FormFontWhileMade &) = delete;
     FormFontWhileMade &operator=(const FormFontWhileMade &) = delete;
@@ -73,7 +76,7 @@ QRect ToQRect(const ui::Rect &r) {
 // One control of its kind, already at its place: a combo box placed and
 // filled before it turns editable does not size itself to its items on
 // that switch, nor send each item through its completer's model.
-QWidget *MakeControl(const ui::ControlEntry &entry, const QRect &place, QWidget *parent) {
+QWidget *MakeControl(const ui::ControlEntry &entry, const QRect &place, int dpi, QWidget *parent) {
     const QString text = QString::fromUtf8(entry.text);
     QWidget *control = nullptr;
     switch (entry.kind) {
@@ -119,7 +122,7 @@ QWidget *MakeControl(const ui::ControlEntry &entry, const QRect &place, QWidget 
     control->setObjectName(QLatin1String(entry.name));
     control->setGeometry(place);
     // The form's font comes to every control from the form.
-    if (entry.font != ui::FontRole::Form) control->setFont(RoleFont(entry.font));
+    if (entry.font != ui::FontRole::Form) control->setFont(RoleFont(entry.font, dpi));
     return control;
 }
 
@@ -145,27 +148,31 @@ template <class T> T *As(QWidget *control) {
 } // namespace
 
 void TFMain::setupForm() {
-    const FormFontWhileMade formFont;
+    // The frame is not known before the window is shown: the fit is checked
+    // again once it is (event()).
+    dpi_ = fittingDpi(QSize());
+    const FormFontWhileMade formFont(dpi_);
     setObjectName(QLatin1String(ui::kFormName));
     setWindowTitle(QString::fromUtf8(ui::kFormCaption));
-    setFont(FormFont());
+    setFont(FormFont(dpi_));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button)); // button face
     setPalette(face);
     setAutoFillBackground(true);
-    setMinimumSize(ui::kFormMinimumClient.width, ui::kFormMinimumClient.height);
-    resize(ui::kFormClient.width, ui::kFormClient.height);
+    const QSize client(ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_));
+    setMinimumSize(ui::Scaled(ui::kFormMinimumClient.width, dpi_), ui::Scaled(ui::kFormMinimumClient.height, dpi_));
+    resize(client);
     placeOnScreen(size());
 
     const auto &entries = ui::FormControls();
-    const std::vector<ui::Rect> places = ui::Arrange(ui::kFormClient);
-    arranged_ = QSize(ui::kFormClient.width, ui::kFormClient.height);
+    const std::vector<ui::Rect> places = ui::Arrange({client.width(), client.height()}, dpi_);
+    arranged_ = client;
     controls_.reserve(entries.size());
     QWidget *previous = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ui::ControlEntry &entry = entries[i];
         QWidget *parent = entry.parent == ControlId::FMain ? this : control(entry.parent);
-        QWidget *made = MakeControl(entry, ToQRect(places[i]), parent);
+        QWidget *made = MakeControl(entry, ToQRect(places[i]), dpi_, parent);
         const QString name = AccessibleName(entry);
         if (!name.isEmpty()) made->setAccessibleName(name);
         controls_.push_back(made);
@@ -182,7 +189,7 @@ void TFMain::setupForm() {
     Edit_SaleAmt = As<QLineEdit>(control(ControlId::Edit_SaleAmt));
     Mem_Log = As<QPlainTextEdit>(control(ControlId::Mem_Log));
     Img_Sign = As<QLabel>(control(ControlId::Img_Sign));
-    Btn_SignReq->setFocus();
+    control(ui::FirstFocus())->setFocus();
 }
 
 QWidget *TFMain::control(ControlId id) const {
@@ -197,16 +204,51 @@ QWidget *TFMain::control(ControlId id) const {
 void TFMain::arrange() {
     if (size() == arranged_ || controls_.empty()) return;
     arranged_ = size();
-    const std::vector<ui::Rect> places = ui::Arrange({width(), height()});
+    const std::vector<ui::Rect> places = ui::Arrange({width(), height()}, dpi_);
     for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(places[i]));
+}
+
+// The screen the designed place lies on.
+static QScreen *DesignedScreen() {
+    QScreen *screen = QGuiApplication::screenAt(QPoint(ui::kFormLeft, ui::kFormTop));
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The dpi the form is laid out at, in Qt's device-independent pixels (96
+// unless the design does not fit). The rule works in the screen's own
+// pixels, as on Windows, so that the smallest font it allows is legible
+// there: at a scale factor of 2, 5 of Qt's pixels are 10 on the screen.
+int TFMain::fittingDpi(QSize frame) const {
+    QScreen *screen = DesignedScreen();
+    if (screen == nullptr) return 96;
+    const qreal ratio = screen->devicePixelRatio();
+    const int systemDpi = qRound(96 * ratio);
+    const QRect work = screen->availableGeometry();
+    const ui::Rect device = {qRound(work.x() * ratio), qRound(work.y() * ratio), qFloor(work.width() * ratio),
+                             qFloor(work.height() * ratio)};
+    const int fitted =
+        ui::FittingDpi(systemDpi, {qCeil(frame.width() * ratio), qCeil(frame.height() * ratio)}, device);
+    return fitted == systemDpi ? 96 : fitted * 96 / systemDpi;
+}
+
+// Lays the form out at another dpi: its fonts, its sizes, its controls.
+void TFMain::layOutAt(int dpi) {
+    dpi_ = dpi;
+    setFont(FormFont(dpi_));
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (entries[i].font != ui::FontRole::Form) controls_[i]->setFont(RoleFont(entries[i].font, dpi_));
+    setMinimumSize(ui::Scaled(ui::kFormMinimumClient.width, dpi_), ui::Scaled(ui::kFormMinimumClient.height, dpi_));
+    arranged_ = QSize();
+    resize(ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_));
+    arrange();
 }
 
 // The designed place when the whole window (outer: its frame's size) fits
 // the work area of the screen there, else inside that work area.
 void TFMain::placeOnScreen(QSize outer) {
     const QPoint designed(ui::kFormLeft, ui::kFormTop);
-    QScreen *screen = QGuiApplication::screenAt(designed);
-    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    QScreen *screen = DesignedScreen();
     if (screen == nullptr) {
         move(designed);
         return;

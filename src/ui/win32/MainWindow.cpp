@@ -92,7 +92,11 @@ private:
     // when they were placed for that size already.
     std::vector<ui::Rect> Places();
     void Arrange();
-    void FocusMoved(HWND button, bool gained);
+    // The focus came to or left a control: the button Enter presses from
+    // it looks like the default one while it has the focus.
+    void FocusMoved(const ui::ControlEntry &entry, bool gained);
+    // The control with the focus (a combo box for its edit field), or null.
+    const ui::ControlEntry *Focused() const;
     // After a handler has returned: a close held meanwhile is carried out.
     void CloseIfHeld();
 
@@ -103,8 +107,8 @@ private:
         // The edit control breaks lines at CR LF only.
         SetWindowTextW(Control(ControlId::Mem_Log), signpad::WideFromUtf8(signpad::WithLineBreaks(text, "\r\n")).c_str());
     }
-    void ShowPicture(const bitmap::BitmapImage &picture) override {
-        SetPicture(Control(ControlId::Img_Sign), picture);
+    void ShowPicture(bitmap::BitmapImage picture) override {
+        SetPicture(Control(ControlId::Img_Sign), std::move(picture));
     }
     void ShowMessage(const std::string &text) override { ShowMessageBox(window_, text); }
     void ReportError(const std::string &text) override { win32::ReportError(window_, text); }
@@ -117,7 +121,7 @@ private:
     HINSTANCE instance_;
     HWND window_ = nullptr;
     Fault fault_;
-    int dpi_ = 96;
+    int dpi_ = 96; // the dpi the form is laid out at: the system's, or less to fit the screen
     SIZE arranged_ = {-1, -1}; // the client size the controls were last placed for
     HFONT fonts_[3] = {};
     std::map<ControlId, HWND> controls_;
@@ -168,6 +172,36 @@ LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+// What is pasted into an input (the amount, the port's field) is taken
+// whole, line breaks and all, as the Qt window takes it: the link then
+// refuses a control character with its box. The edit control on its own
+// would keep the first line only and send that, silently cut.
+WNDPROC gInputProc = nullptr;
+LRESULT CALLBACK InputProc(HWND input, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PASTE && (GetWindowLongW(input, GWL_STYLE) & ES_READONLY) == 0 && OpenClipboard(input)) {
+        std::wstring pasted;
+        bool text = false;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto *chars = static_cast<const wchar_t *>(GlobalLock(data))) {
+                pasted = chars;
+                text = true;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        if (text) SendMessageW(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        return 0;
+    }
+    return CallWindowProcW(gInputProc, input, message, wParam, lParam);
+}
+
+void TakePastesWhole(HWND input) {
+    if (input == nullptr) return;
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputProc)));
+    if (previous != InputProc) gInputProc = previous;
+}
+
 Form::~Form() {
     form_.reset(); // before the fonts its boxes might still show
     for (HFONT &font : fonts_)
@@ -204,10 +238,34 @@ bool Form::MakeFonts() {
 // shows (an empty port box initialises port "1"): all or nothing.
 // Each is made in its place: moving a control after costs a server round
 // trip for each, which start-up would pay for all of them.
+// The order the controls are made in, which is their z-order: the
+// description's, with each input's label panel moved to just before it.
+// Windows (its screen readers, through the accessibility layer) names an
+// input by the static control just before it in the z-order; the labels
+// take no focus, so the Tab order stays the description's.
+std::vector<std::size_t> MadeOrder() {
+    const auto &entries = ui::FormControls();
+    auto labelOf = [&](std::size_t i) -> const ui::ControlEntry * {
+        const ui::ControlEntry &label = ui::FormControl(ui::CaptionOf(entries[i].id));
+        const bool input = entries[i].kind == ControlKind::Edit || entries[i].kind == ControlKind::ComboBox;
+        return input && label.kind == ControlKind::LabelPanel && label.parent == entries[i].parent ? &label : nullptr;
+    };
+    std::vector<std::size_t> order;
+    std::vector<bool> labels(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (const ui::ControlEntry *label = labelOf(i)) labels[label - entries.data()] = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (labels[i]) continue;
+        if (const ui::ControlEntry *label = labelOf(i)) order.push_back(static_cast<std::size_t>(label - entries.data()));
+        order.push_back(i);
+    }
+    return order;
+}
+
 bool Form::MakeControls() {
     const std::vector<ui::Rect> places = Places();
     const auto &entries = ui::FormControls();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (const std::size_t i : MadeOrder()) {
         const ui::ControlEntry &entry = entries[i];
         const ui::Rect &r = places[i];
         HWND parent = entry.parent == ControlId::FMain ? window_ : Control(entry.parent);
@@ -256,7 +314,11 @@ bool Form::MakeControls() {
             }
             if (!SetWindowTextW(control, text.c_str()) || WindowText(control) != text) return Failed(entry.name);
             FitComboHeight(control, r); // once its font is set
+            COMBOBOXINFO parts = {};
+            parts.cbSize = sizeof parts;
+            if (GetComboBoxInfo(control, &parts)) TakePastesWhole(parts.hwndItem);
         }
+        if (entry.kind == ControlKind::Edit) TakePastesWhole(control);
         if (entry.kind == ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
             gEditProc = reinterpret_cast<WNDPROC>(
@@ -291,34 +353,51 @@ void Form::Arrange() {
     }
 }
 
-// The focused button is the default one (Enter presses it) and looks it.
-void Form::FocusMoved(HWND button, bool gained) {
-    SendMessageW(button, BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+void Form::FocusMoved(const ui::ControlEntry &entry, bool gained) {
+    if (entry.enter == ControlId::FMain) return;
+    SendMessageW(Control(entry.enter), BM_SETSTYLE, gained ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
-// Where the outer window of that size opens: its designed place, kept
-// inside the work area of the monitor that place lies on.
-ui::Rect Placed(ui::Size outer, int dpi) {
-    const RECT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi),
-                           ui::Scaled(ui::kFormLeft, dpi) + outer.width, ui::Scaled(ui::kFormTop, dpi) + outer.height};
+const ui::ControlEntry *Form::Focused() const {
+    HWND focus = GetFocus();
+    if (focus == nullptr) return nullptr;
+    for (const auto &control : controls_)
+        if (focus == control.second) return &ui::FormControl(control.first);
+    // The port box's own edit field.
+    for (const auto &control : controls_)
+        if (ui::FormControl(control.first).kind == ControlKind::ComboBox && GetParent(focus) == control.second)
+            return &ui::FormControl(control.first);
+    return nullptr;
+}
+
+// The work area of the monitor that the window's designed place (scaled
+// to the system's dpi) lies on.
+ui::Rect WorkArea(int dpi) {
+    const POINT designed = {ui::Scaled(ui::kFormLeft, dpi), ui::Scaled(ui::kFormTop, dpi)};
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&designed, MONITOR_DEFAULTTONEAREST), &monitor))
+    if (!GetMonitorInfoW(MonitorFromPoint(designed, MONITOR_DEFAULTTONEAREST), &monitor))
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
     const RECT &work = monitor.rcWork;
-    return ui::PlaceOnScreen(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top}, dpi);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 bool Form::Create(int showCommand) {
     HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const ui::Rect work = WorkArea(systemDpi);
+    // Where the design at the system's dpi is larger than the work area,
+    // the whole form (places, sizes, fonts) is laid out smaller to fit.
+    dpi_ = ui::FittingDpi(systemDpi, {frame.right - frame.left, frame.bottom - frame.top}, work);
     if (!MakeFonts()) return false;
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer = {0, 0, ui::Scaled(ui::kFormClient.width, dpi_), ui::Scaled(ui::kFormClient.height, dpi_)};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    const ui::Rect place = Placed({outer.right - outer.left, outer.bottom - outer.top}, dpi_);
+    const ui::Rect place = ui::PlaceOnScreen({outer.right - outer.left, outer.bottom - outer.top}, work, systemDpi);
     const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Wide(ui::kFormCaption).c_str(), style,
                                         place.left, place.top, place.width, place.height, nullptr, nullptr,
                                         instance_, this);
@@ -332,7 +411,7 @@ bool Form::Create(int showCommand) {
         fault_ = fault;
         return false;
     }
-    focus_ = Control(ControlId::Btn_SignReq);
+    focus_ = Control(ui::FirstFocus());
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
@@ -390,33 +469,38 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam && (!form_ || form_->CloseRequested())) DestroyWindow(window_);
         return 0;
     case WM_COMMAND: {
-        const auto id = static_cast<ControlId>(LOWORD(wParam));
+        // A control's notification; the dialog manager's IDOK and IDCANCEL
+        // name none of them.
+        const ui::ControlEntry *entry = ui::FindControl(LOWORD(wParam));
         const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from == nullptr || (id != ControlId::Btn_SignReq && id != ControlId::Btn_SignPadInit)) return 0;
-        switch (HIWORD(wParam)) {
-        case BN_CLICKED:
-            if (!form_) break;
-            if (id == ControlId::Btn_SignReq)
-                form_->Btn_SignReqClick();
-            else
-                form_->Btn_SignPadInitClick();
-            CloseIfHeld();
+        if (from == nullptr || entry == nullptr || controls_.count(entry->id) == 0 || from != Control(entry->id))
+            return 0;
+        const WORD code = HIWORD(wParam);
+        switch (entry->kind) {
+        case ControlKind::Button:
+            if (code == BN_CLICKED && form_) {
+                form_->Click(entry->id);
+                CloseIfHeld();
+            }
+            if (code == BN_SETFOCUS || code == BN_KILLFOCUS) FocusMoved(*entry, code == BN_SETFOCUS);
             break;
-        case BN_SETFOCUS:
-            FocusMoved(from, true);
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            if (code == EN_SETFOCUS || code == EN_KILLFOCUS) FocusMoved(*entry, code == EN_SETFOCUS);
             break;
-        case BN_KILLFOCUS:
-            FocusMoved(from, false);
+        case ControlKind::ComboBox:
+            if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) FocusMoved(*entry, code == CBN_SETFOCUS);
+            break;
+        default:
             break;
         }
         return 0;
     }
     case DM_GETDEFID: {
-        // Enter presses the focused button; elsewhere nothing.
-        HWND focus = GetFocus();
-        for (ControlId id : {ControlId::Btn_SignReq, ControlId::Btn_SignPadInit})
-            if (focus == Control(id)) return MAKELRESULT(static_cast<int>(id), DC_HASDEFID);
-        return 0;
+        // Enter presses the button the focused control names; elsewhere nothing.
+        const ui::ControlEntry *focused = Focused();
+        if (focused == nullptr || focused->enter == ControlId::FMain) return 0;
+        return MAKELRESULT(static_cast<int>(focused->enter), DC_HASDEFID);
     }
     case WM_SETCURSOR:
         if (pointer_ == ui::Pointer::Wait) {
@@ -501,9 +585,8 @@ HWND ShowFMain(HINSTANCE instance, int showCommand, std::string &failure) {
 bool TranslateFormMessage(HWND form, MSG &message) {
     // A held Enter presses the button once: its repeats go nowhere.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && (message.lParam & (1 << 30)) != 0) {
-        wchar_t className[16] = {};
-        GetClassNameW(GetFocus(), className, 16);
-        if (lstrcmpiW(className, WC_BUTTONW) == 0) return true;
+        const ui::ControlEntry *focused = ui::FindControl(GetDlgCtrlID(GetFocus()));
+        if (focused != nullptr && focused->enter != ControlId::FMain) return true;
     }
     return IsDialogMessageW(form, &message) != FALSE;
 }
