@@ -194,7 +194,8 @@ bool JudgeStart(Diagnosis &d, const StartFacts &start) {
         d.loadedFile = start.named;
         return true;
     }
-    for (const std::string &line : start.missingDlls) d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"detail", line}});
+    for (const MissingDll &missing : start.missingDlls)
+        d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"needer", missing.needer}, {"dll", missing.dll}, {"refusal", missing.refusal}});
     return false;
 }
 

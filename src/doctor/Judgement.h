@@ -6,6 +6,7 @@
 
 #include "Diagnosis.h"
 #include "LibraryIdentity.h"
+#include "Loader.h"
 #include "ProgramRun.h"
 
 #include <optional>
@@ -69,7 +70,7 @@ struct StartFacts {
     ProgramEnd end;                // how the program's start ended
     std::string named;             // the library the program said it was started with (empty when it was not)
     std::string loaderError;       // the loader's own words, when it refused the start
-    std::vector<std::string> missingDlls; // Windows: each DLL the library needs that cannot be found or used
+    std::vector<MissingDll> missingDlls; // Windows: each DLL the library needs that cannot be found or used
     int seconds = 10;
 };
 

@@ -272,7 +272,11 @@ const std::vector<CodeWording> kTable = {
          return text;
      }},
     {"library.unreadable", {"path", "why"}, [](const Facts &f) { return "라이브러리 파일 " + S(f, "path") + "을(를) 읽을 수 없습니다: " + S(f, "why"); }},
-    {"start.dllMissing", {"detail"}, [](const Facts &f) { return S(f, "detail"); }},
+    {"start.dllMissing", {"needer", "dll", "refusal"},
+     [](const Facts &f) {
+         const std::string refusal = S(f, "refusal");
+         return S(f, "needer") + "에 필요한 " + S(f, "dll") + "을(를) " + (refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + refusal);
+     }},
     {"window.loads", {"programName", "program", "library"},
      [](const Facts &f) {
          return "창 프로그램 " + S(f, "programName") + ": 필요한 라이브러리를 모두 찾았습니다" +
