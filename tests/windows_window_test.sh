@@ -388,6 +388,8 @@ for size in 640x480 800x600 1024x768; do
             "$([ "${#shown[@]}" = 15 ] && [ "${#whole[@]}" = 0 ]; echo $?)"
         read -r _ _ _ _ bw bh _ < <(printf '%s\n' "${shown[@]}" | grep '^Btn_SignReq ')
         expect "$at: 서명요청 legible (${bw}x$bh)" "$([ "$bh" -ge 17 ] && [ "$bw" -ge 88 ]; echo $?)"
+        read -r _ field < <(probe field)
+        expect "$at: the port box's field has room for the port ($field pixels)" "$([ "${field:-0}" -ge 12 ]; echo $?)"
         import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
     done
 done
