@@ -15,7 +15,7 @@ Installs the Debian packages that building and running need (apt-get, root
 or sudo the first time), builds SignPadTest (Release, in build/) and starts
 it with the stand-in pad library. Without a display it shows the window on a
 virtual display (Xvfb), saves a screenshot to build/screenshots/SignPadTest.png
-and exits 1 when the start-up initialisation failed. It takes no options.
+and exits 1 when the start-up initialisation failed. It takes no other options.
 
   -h, --help   show this text and exit
 TEXT
@@ -33,10 +33,6 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 
-# Qt wants a runtime directory of the user's own, mode 0700, and warns on
-# standard error without one (as under su or in a container). Where the
-# session has none, the programs get a private one for this run, made by
-# mktemp (a new directory, mode 0700, never one that was there before).
 # What to undo on the way out, undone last first.
 cleanup=()
 finish() {
@@ -44,12 +40,11 @@ finish() {
     for ((i = ${#cleanup[@]} - 1; i >= 0; i--)); do eval "${cleanup[i]}" || true; done
 }
 trap finish EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ] ||
-    [ "$(stat -c %a "$XDG_RUNTIME_DIR")" != 700 ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/signpadtest-runtime.XXXXXX")
-    export XDG_RUNTIME_DIR
-    cleanup+=('rm -rf "$XDG_RUNTIME_DIR"')
-fi
+# Qt wants a runtime directory of the user's own: where the session has
+# none, a private one for this run.
+. scripts/runtime-dir.sh
+ensure_runtime_dir
+[ -z "$RUNTIME_DIR_MADE" ] || cleanup+=('rm -rf "$RUNTIME_DIR_MADE"')
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     status=0

@@ -22,7 +22,7 @@ Runs every test of SignPadTest on a Debian 12 machine, in this order:
      i386 architecture to dpkg and installs wine32;
   5. builds with AddressSanitizer and UndefinedBehaviorSanitizer in
      build-test/ and runs every test with CTest.
-It takes no options.
+It takes no other options.
 
   -h, --help   show this text and exit
 TEXT

@@ -1,6 +1,7 @@
 // Which build of the library a till runs: the digest, the file's own name
 // for itself, and the file read as it is on disk.
 #include "LibraryIdentity.h"
+#include "PeImports.h"
 #include "Sha256.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,100 @@ TEST(ElfSoname, TheNameTheLibraryGivesItself) {
     }
     const std::vector<unsigned char> pe{'M', 'Z', 0, 0};
     EXPECT_EQ(doctor::ElfSoname(Reader(pe), pe.size()), std::nullopt);
+}
+
+// A version resource's block: its length, value length and type, its key
+// in UTF-16, then its value and its children, each on a 4-byte boundary.
+std::vector<unsigned char> Block(const std::u16string &key, const std::vector<unsigned char> &value, uint16_t valueLength, uint16_t type,
+                                 const std::vector<std::vector<unsigned char>> &children) {
+    std::vector<unsigned char> b(6, 0);
+    for (char16_t c : key + u'\0') {
+        b.push_back(static_cast<unsigned char>(c & 0xFF));
+        b.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    const auto align = [&b] { b.resize((b.size() + 3) & ~std::size_t(3)); };
+    align();
+    b.insert(b.end(), value.begin(), value.end());
+    for (const std::vector<unsigned char> &child : children) {
+        align();
+        b.insert(b.end(), child.begin(), child.end());
+    }
+    Put(b, 0, b.size(), 2);
+    Put(b, 2, valueLength, 2);
+    Put(b, 4, type, 2);
+    return b;
+}
+
+std::vector<unsigned char> Text(const std::u16string &key, const std::u16string &text) {
+    std::vector<unsigned char> value;
+    for (char16_t c : text + u'\0') {
+        value.push_back(static_cast<unsigned char>(c & 0xFF));
+        value.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    return Block(key, value, static_cast<uint16_t>(text.size() + 1), 1, {});
+}
+
+// A 64-bit DLL whose one section holds a resource tree: RT_VERSION, name 1,
+// language 0x412, and the version block with a VarFileInfo before the strings.
+std::vector<unsigned char> Dll(bool withVersion) {
+    std::vector<unsigned char> b(0x200, 0);
+    b[0] = 'M';
+    b[1] = 'Z';
+    Put(b, 0x3C, 0x40, 4);
+    std::memcpy(b.data() + 0x40, "PE\0\0", 4);
+    Put(b, 0x44, 0x8664, 2);
+    Put(b, 0x46, 1, 2);
+    Put(b, 0x54, 0xF0, 2);
+    Put(b, 0x56, 0x2022, 2);
+    Put(b, 0x58, 0x20B, 2);
+    Put(b, 0x58 + 108, 16, 4);
+    const std::size_t section = 0x58 + 0xF0;
+    Put(b, section + 8, 0x1000, 4);
+    Put(b, section + 12, 0x1000, 4);
+    Put(b, section + 16, 0x800, 4);
+    Put(b, section + 20, 0x200, 4);
+    std::vector<unsigned char> r(0x60, 0);
+    Put(r, 14, 1, 2);
+    Put(r, 16, 16, 4); // RT_VERSION
+    Put(r, 20, 0x80000018, 4);
+    Put(r, 0x18 + 14, 1, 2);
+    Put(r, 0x28, 1, 4);
+    Put(r, 0x2C, 0x80000030, 4);
+    Put(r, 0x30 + 14, 1, 2);
+    Put(r, 0x40, 0x412, 4);
+    Put(r, 0x44, 0x48, 4);
+    const std::vector<unsigned char> fixed(52, 0);
+    const std::vector<unsigned char> info = Block(
+        u"VS_VERSION_INFO", fixed, 52, 0,
+        {Block(u"VarFileInfo", {}, 0, 1, {Block(u"Translation", {0x12, 0x04, 0xB5, 0x03}, 4, 0, {})}),
+         Block(u"StringFileInfo", {}, 0, 1,
+               {Block(u"041203b5", {}, 0, 1,
+                      {Text(u"CompanyName", u"지엘케이"), Text(u"FileDescription", u"POS"), Text(u"FileVersion", u"3.2.0.1"),
+                       Text(u"ProductName", u"ZELK POS")})})});
+    Put(r, 0x48, 0x1060, 4);
+    Put(r, 0x4C, info.size(), 4);
+    r.insert(r.end(), info.begin(), info.end());
+    if (withVersion) Put(b, 0x58 + 112 + 16, 0x1000, 4);
+    Put(b, 0x58 + 112 + 20, r.size(), 4);
+    b.insert(b.end(), r.begin(), r.end());
+    b.resize(0x200 + 0x800, 0);
+    return b;
+}
+
+TEST(PeVersion, TheDllsOwnAccountOfItsBuild) {
+    const std::vector<unsigned char> dll = Dll(true);
+    doctor::PeVersionStrings strings;
+    ASSERT_TRUE(doctor::PeVersion(dll.data(), dll.size(), strings));
+    EXPECT_EQ(strings.companyName, u"지엘케이");
+    EXPECT_EQ(strings.productName, u"ZELK POS");
+    EXPECT_EQ(strings.fileVersion, u"3.2.0.1");
+    const std::vector<unsigned char> bare = Dll(false);
+    EXPECT_FALSE(doctor::PeVersion(bare.data(), bare.size(), strings));
+    // Cut anywhere: never read past the bytes, and nothing half read is given.
+    for (std::size_t cut = 0; cut < 0x200 + 0x140; cut += 3) {
+        doctor::PeVersionStrings part;
+        if (doctor::PeVersion(dll.data(), cut, part)) EXPECT_TRUE(part.fileVersion.empty() || part.fileVersion == u"3.2.0.1") << cut;
+    }
 }
 
 TEST(UtcTime, IsoInUtc) {

@@ -93,6 +93,12 @@ protected:
 };
 
 using State = doctor::PortProbe::State;
+using doctor::Facts;
+
+// The probe's line as the report words it, for a port asked for as "p".
+std::string Line(const doctor::PortProbe &probe) {
+    return doctor::Worded(doctor::PortFinding(probe, {{"port", "p"}, {"names", {"p"}}}, {}));
+}
 
 TEST_F(PortTree, APseudoTerminalNoOneHoldsIsFree) {
     Drivers(PtySlaves());
@@ -100,7 +106,7 @@ TEST_F(PortTree, APseudoTerminalNoOneHoldsIsFree) {
     const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
     EXPECT_EQ(probe.state, State::Free) << probe.detail;
     EXPECT_EQ(probe.device, pts);
-    EXPECT_TRUE(probe.staleLocks.empty());
+    EXPECT_TRUE(probe.locks.empty());
 }
 
 TEST_F(PortTree, AProcessHoldingThePortOpenMakesItInUse) {
@@ -109,7 +115,43 @@ TEST_F(PortTree, AProcessHoldingThePortOpenMakesItInUse) {
     Process(kMinicom + 1, "other", "/dev/null");
     const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
     EXPECT_EQ(probe.state, State::InUse);
-    EXPECT_EQ(probe.detail, "열어 두고 있습니다: 프로세스 99999991 (pos\\x1B]0;x\\x07)");
+    EXPECT_EQ(probe.facts, (Facts{{"how", "open"}, {"holders", {{{"pid", kMinicom}, {"name", "pos\x1B]0;x\x07"}}}}}));
+    // The name as the report shows it: no escape reaches the terminal.
+    EXPECT_EQ(Line(probe), "선택한 포트 \"p\" (p): " + pts + " 다른 프로그램이 쓰고 있습니다 (열어 두고 있습니다: 프로세스 99999991 "
+                           "(pos\\x1B]0;x\\x07)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오");
+}
+
+// Five holders: four named, "외 1개" for the fifth.
+TEST_F(PortTree, EveryHolderIsCountedAndFourAreNamed) {
+    Drivers(PtySlaves());
+    for (long i = 0; i < 5; ++i) Process(kMinicom + i, "cu" + std::to_string(i), pts);
+    const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
+    ASSERT_EQ(probe.state, State::InUse);
+    ASSERT_EQ(probe.facts["holders"].size(), 5u);
+    EXPECT_EQ(probe.facts["holders"][4], (Facts{{"pid", kMinicom + 4}, {"name", "cu4"}}));
+    EXPECT_NE(Line(probe).find("(열어 두고 있습니다: 프로세스 99999991 (cu0), 프로세스 99999992 (cu1), 프로세스 99999993 (cu2), "
+                               "프로세스 99999994 (cu3) 외 1개)"),
+              std::string::npos)
+        << Line(probe);
+}
+
+// A process whose open files this user may not see could hold the port: it
+// is never called free. A kernel thread, which holds no port, does not count.
+TEST_F(PortTree, AProcessThatCannotBeLookedIntoLeavesThePortUnconfirmed) {
+    Drivers(PtySlaves());
+    Process(kMinicom, "minicom");
+    const fs::path kernel = fs::path(paths.proc) / "99999990";
+    Write(kernel / "stat", "99999990 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0\n");
+    Write(kernel / "fd", ""); // unreadable as a folder, as another user's is
+    EXPECT_EQ(doctor::ProbePort(pts, {}, paths).state, State::Free);
+
+    const fs::path hidden = fs::path(paths.proc) / "99999995";
+    Write(hidden / "stat", "99999995 (pos) S 1 1 1 0 -1 4194560 0 0 0 0\n");
+    Write(hidden / "fd", "");
+    const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
+    EXPECT_EQ(probe.state, State::Unconfirmed);
+    EXPECT_STREQ(doctor::PortStateName(probe.state), "unconfirmed");
+    EXPECT_EQ(probe.facts, (Facts{{"uncheckedPids", {99999995}}, {"lockUnclear", false}}));
 }
 
 TEST_F(PortTree, OnlyASerialDeviceOrAPseudoTerminalIsOpened) {
@@ -117,19 +159,21 @@ TEST_F(PortTree, OnlyASerialDeviceOrAPseudoTerminalIsOpened) {
         const char *what;
         std::string device, drivers, sysClass; // sysClass: the class /dev/null's number has
         State state;
-        std::string detail;
+        Facts facts;
+    };
+    const auto notSerial = [](const char *kind, const std::string &driver) {
+        return Facts{{"why", "notSerial"}, {"kind", kind}, {"driver", driver}};
     };
     const std::vector<Case> cases{
-        {"a class other than tty", "/dev/null", "", "mem", State::Absent, "/dev/null은(는) 직렬 포트가 아닙니다 (장치 종류 mem)"},
-        {"a watchdog", "/dev/null", "", "watchdog", State::Absent,
-         "/dev/null은(는) 직렬 포트가 아닙니다 (장치 종류 watchdog)"},
-        {"a number neither list knows", pts, "", "", State::Absent, pts + "은(는) 직렬 포트가 아닙니다 (장치 종류 알 수 없음)"},
+        {"a class other than tty", "/dev/null", "", "mem", State::Absent, notSerial("other", "mem")},
+        {"a watchdog", "/dev/null", "", "watchdog", State::Absent, notSerial("other", "watchdog")},
+        {"a number neither list knows", pts, "", "", State::Absent, notSerial("other", "")},
         {"a terminal, not a port", pts, "/dev/tty /dev/tty " + std::to_string(ptsMajor) + " 0-1048575 system:/dev/tty\n", "",
-         State::Absent, pts + "은(는) 직렬 포트가 아닙니다 (터미널 system:/dev/tty)"},
+         State::Absent, notSerial("terminal", "system:/dev/tty")},
         {"a serial driver's number", pts, "usbserial /dev/ttyUSB " + std::to_string(ptsMajor) + " 0-1048575 serial\n", "",
-         State::Free, ""},
-        {"the tty class where the kernel's list is missing", "/dev/null", "", "tty", State::Free, ""},
-        {"a file", (fs::path(paths.lock) / "plain").string(), PtySlaves(), "", State::Absent, ""},
+         State::Free, Facts::object()},
+        {"the tty class where the kernel's list is missing", "/dev/null", "", "tty", State::Free, Facts::object()},
+        {"a file", (fs::path(paths.lock) / "plain").string(), PtySlaves(), "", State::Absent, {{"why", "notDevice"}}},
     };
     Write(fs::path(paths.lock) / "plain", "x");
     for (const Case &c : cases) {
@@ -138,40 +182,58 @@ TEST_F(PortTree, OnlyASerialDeviceOrAPseudoTerminalIsOpened) {
         Drivers(c.drivers);
         if (!c.sysClass.empty()) Link(fs::path(paths.sys) / "dev/char/1:3/subsystem", "../../../class/" + c.sysClass);
         const doctor::PortProbe probe = doctor::ProbePort(c.device, {}, paths);
-        EXPECT_EQ(probe.state, c.state) << c.what << ": " << probe.detail;
-        if (!c.detail.empty()) EXPECT_EQ(probe.detail, c.detail) << c.what;
+        EXPECT_EQ(probe.state, c.state) << c.what << ": " << probe.facts.dump();
+        EXPECT_EQ(probe.facts, c.facts) << c.what;
     }
 }
 
+// A lock file read as the programs that write it read it: its process
+// living means in use, gone means stale; bytes that name no process for
+// certain are never called stale, and the port is then not called free.
 TEST_F(PortTree, LockFiles) {
+    enum Fate { Live, Stale, Unclear };
     struct Case {
         const char *what;
         std::string bytes;
-        State state;
-        std::string detail;
-        bool stale; // a lock whose process is gone, with the pid it names (0: none)
-        long stalePid;
+        Fate fate;
     };
-    const std::string live = "잠금 파일 " + LockName() + ": 프로세스 99999991 (minicom)";
     const std::vector<Case> cases{
-        {"HDB text", "  99999991\n", State::InUse, live, false, 0},
-        {"binary, as Kermit writes it", Binary(kMinicom), State::InUse, live, false, 0},
-        {"a process that is gone", "  99999992\n", State::Free, "", true, kGone},
-        {"no number", "garbage\n", State::Free, "", true, 0},
-        {"empty", "", State::Free, "", true, 0},
+        {"HDB text", "  99999991\n", Live},
+        {"minicom's", "  99999991 minicom root\n", Live},
+        {"a line ended by CR LF", "99999991\r\n", Live},
+        {"after a tab", "\t99999991\n", Live},
+        {"two pid lines: the first", "99999991\n99999992\n", Live},
+        {"binary, as Kermit writes it", Binary(kMinicom), Live},
+        {"a process that is gone", "  99999992\n", Stale},
+        {"minicom's, gone", "  99999992 minicom root\n", Stale},
+        {"binary, gone", Binary(kGone), Stale},
+        {"binary followed by a line break", Binary(kMinicom) + "\n", Unclear},
+        {"no number", "garbage\n", Unclear},
+        {"a number run into letters", "99999991abc\n", Unclear},
+        {"zero", "0\n", Unclear},
+        {"empty", "", Unclear},
     };
     Drivers(PtySlaves());
     Process(kMinicom, "minicom");
     for (const Case &c : cases) {
         Write(LockName(), c.bytes);
         const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
-        EXPECT_EQ(probe.state, c.state) << c.what << ": " << probe.detail;
-        if (!c.detail.empty()) EXPECT_EQ(probe.detail, c.detail) << c.what;
-        ASSERT_EQ(probe.staleLocks.size(), c.stale ? 1u : 0u) << c.what;
-        if (c.stale) {
-            EXPECT_EQ(probe.staleLocks[0].file, LockName()) << c.what;
-            EXPECT_EQ(probe.staleLocks[0].pid, c.stalePid) << c.what;
+        if (c.fate == Live) {
+            EXPECT_EQ(probe.state, State::InUse) << c.what;
+            EXPECT_EQ(probe.facts, (Facts{{"how", "lockFile"}, {"lockFile", LockName()}, {"holders", {{{"pid", kMinicom}, {"name", "minicom"}}}}}))
+                << c.what;
+            EXPECT_TRUE(probe.locks.empty()) << c.what;
+            continue;
         }
+        EXPECT_EQ(probe.state, c.fate == Stale ? State::Free : State::Unconfirmed) << c.what;
+        ASSERT_EQ(probe.locks.size(), 1u) << c.what;
+        EXPECT_EQ(probe.locks[0].file, LockName()) << c.what;
+        EXPECT_EQ(probe.locks[0].pid, c.fate == Stale ? std::optional<long>(kGone) : std::nullopt) << c.what;
+        const std::vector<doctor::Finding> notes = doctor::PortNotes(probe, {{"port", "p"}, {"names", {"p"}}});
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].code, c.fate == Stale ? "port.staleLock" : "port.lockUnclear") << c.what;
+        // Only a lock whose process is known to be gone may be deleted.
+        EXPECT_EQ(doctor::Worded(notes[0]).find("지워도 됩니다") != std::string::npos, c.fate == Stale) << c.what;
     }
 }
 
@@ -182,18 +244,20 @@ TEST_F(PortTree, ALinkSuchAsSerialByIdIsKnownByTheDeviceItPointsAt) {
     const fs::path byId = root / "dev/serial/by-id/usb-FTDI_Pad_A1-if00-port0";
     Link(byId, pts);
     const doctor::PortProbe locked = doctor::ProbePort(byId.string(), {}, paths);
-    EXPECT_EQ(locked.state, State::InUse) << locked.detail;
+    EXPECT_EQ(locked.state, State::InUse) << locked.facts.dump();
     EXPECT_EQ(locked.device, byId.string());
     fs::remove(LockName());
     Process(kMinicom + 2, "cu", pts);
     const doctor::PortProbe held = doctor::ProbePort(byId.string(), {}, paths);
-    EXPECT_EQ(held.detail, "열어 두고 있습니다: 프로세스 99999993 (cu)");
+    EXPECT_EQ(held.facts, (Facts{{"how", "open"}, {"holders", {{{"pid", kMinicom + 2}, {"name", "cu"}}}}}));
 }
 
 TEST(PortLock, TheBytesAsTheirWritersWriteThem) {
-    const std::vector<std::pair<std::string, long>> cases{
-        {"      1234\n", 1234}, {"195\n", 195}, {"1234", 1234}, {Binary(195), 195},  {Binary(-1), 0},
-        {Binary(0), 0},       {"12 34\n", 0}, {"garbage", 0}, {"", 0},             {"99999999999\n", 0},
+    const std::optional<long> none;
+    const std::vector<std::pair<std::string, std::optional<long>>> cases{
+        {"      1234\n", 1234}, {"195\n", 195},      {"1234", 1234},  {Binary(195), 195}, {Binary(-1), none},
+        {Binary(0), none},     {"12 34\n", 12},      {"garbage", none}, {"", none},        {"99999999999\n", none},
+        {"\t1234\n", 1234},    {"1234\r\n", 1234},    {"1234x", none},   {"  \n", none},     {Binary(195) + "\n", none},
     };
     for (const auto &[bytes, pid] : cases) EXPECT_EQ(doctor::LockPid(bytes), pid) << testing::PrintToString(bytes);
 }

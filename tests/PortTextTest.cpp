@@ -25,6 +25,16 @@ TEST(PortText, ShownKeepsTextAndEscapesWhatATerminalWouldObey) {
     for (const auto &[bytes, shown] : cases) EXPECT_EQ(doctor::Shown(bytes), shown) << shown;
 }
 
+TEST(PortText, ANumberThatNamesNoPortIsSaidAsZeroOrTooLarge) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"0", "\"0\"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다"},
+        {"000", "\"000\"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다"},
+        {"1000000000", "\"1000000000\"은(는) COM 포트 번호가 아닙니다: COM 포트 번호로는 너무 큽니다 (아홉 자리까지)"},
+        {"1234567890", "\"1234567890\"은(는) COM 포트 번호가 아닙니다: COM 포트 번호로는 너무 큽니다 (아홉 자리까지)"},
+    };
+    for (const auto &[digits, says] : cases) EXPECT_EQ(doctor::NoComNumberText(digits), says) << digits;
+}
+
 struct AdviceCase {
     const char *group;
     unsigned gid, mode;

@@ -146,8 +146,6 @@ const std::vector<WordingCase> kCases = {
     {"port.notOpened", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"listed", true}}, kPortHead + "목록에 있음 (포트는 열어 보지 않습니다)"},
     {"port.staleLock", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"pid", 4321}},
      kPortHead + "잠금 파일 /var/lock/LCK..ttyS2은(는) 오래된 것입니다 (프로세스 4321 없음): 지워도 됩니다"},
-    {"port.staleLock", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"pid", nullptr}},
-     kPortHead + "잠금 파일 /var/lock/LCK..ttyS2은(는) 오래된 것입니다 (프로세스 번호 없음): 지워도 됩니다"},
     {"port.free", kPort, kPortHead + "/dev/ttyS2 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"},
     {"port.absent", With(kPort, {{"detail", "/dev/ttyS2: No such file or directory"}, {"ports", {"ttyS0"}}}),
      kPortHead + "/dev/ttyS2 이 컴퓨터에 없습니다 (/dev/ttyS2: No such file or directory). 있는 포트: ttyS0. 패드 어댑터의 이름이 붙은 포트를 "
@@ -156,15 +154,93 @@ const std::vector<WordingCase> kCases = {
                  " (장치 관리자 > 포트(COM 및 LPT))"
 #endif
     },
-    {"port.inUse", With(kPort, {{"detail", "열어 두고 있습니다: 프로세스 812 (minicom)"}}),
-     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (열어 두고 있습니다: 프로세스 812 (minicom)). POS 프로그램처럼 이 포트를 여는 "
-                 "프로그램을 닫고 다시 시도하십시오"},
+    // Windows: the system's words.
+    {"port.inUse", With(kPort, {{"device", "\\\\.\\COM3"}, {"detail", "액세스가 거부되었습니다. (5)"}}),
+     kPortHead + "\\\\.\\COM3 다른 프로그램이 쓰고 있습니다 (액세스가 거부되었습니다. (5)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 "
+                 "시도하십시오"},
     {"port.noPermission", With(kPort, {{"detail", "그룹 dialout"}}), kPortHead + "/dev/ttyS2 열 권한이 없습니다 (그룹 dialout)"},
     {"port.unknown", With(kPort, {{"detail", "/dev/ttyS2: Input/output error"}}), kPortHead + "/dev/ttyS2 열 수 없습니다 (/dev/ttyS2: Input/output error)"},
     // A name the user typed is shown as other names are: an escape byte
     // never reaches the terminal.
     {"port.free", {{"port", "\x1B]0;x\x07"}, {"names", {"\x1B]0;x\x07"}}, {"device", "/dev/\x1B]0;x\x07"}},
      "선택한 포트 \"\\x1B]0;x\\x07\" (\\x1B]0;x\\x07): /dev/\\x1B]0;x\\x07 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"},
+    {"port.lockUnclear", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"bytes", "D3 04 00 00 0A"}},
+     kPortHead + "잠금 파일 /var/lock/LCK..ttyS2이(가) 어느 프로세스의 것인지 알 수 없습니다 (내용: D3 04 00 00 0A): 이 포트를 쓰는 프로그램이 "
+                 "없는지 확인하기 전에는 지우지 마십시오"},
+    {"port.lockUnclear", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"bytes", ""}},
+     kPortHead + "잠금 파일 /var/lock/LCK..ttyS2이(가) 어느 프로세스의 것인지 알 수 없습니다 (내용: 비어 있거나 읽을 수 없음): 이 포트를 쓰는 "
+                 "프로그램이 없는지 확인하기 전에는 지우지 마십시오"},
+    {"port.unconfirmed", With(kPort, {{"uncheckedPids", {1, 812}}, {"lockUnclear", false}}),
+     kPortHead + "/dev/ttyS2 열었다가 닫았습니다: 쓰고 있는 프로그램을 찾지 못했지만 다 확인하지는 못했습니다 (이 사용자가 열린 파일을 볼 수 없는 "
+                 "프로세스 2개). 관리자(root)로 다시 실행하면 모든 프로세스를 확인합니다"},
+    {"port.unconfirmed", With(kPort, {{"uncheckedPids", Facts::array()}, {"lockUnclear", true}}),
+     kPortHead + "/dev/ttyS2 열었다가 닫았습니다: 쓰고 있는 프로그램을 찾지 못했지만 다 확인하지는 못했습니다 (어느 프로세스의 것인지 알 수 없는 "
+                 "잠금 파일)"},
+    {"port.inUse", With(kPort, {{"how", "exclusive"}, {"holders", Facts::array()}}),
+     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (다른 프로그램이 독점(TIOCEXCL)하고 있습니다). POS 프로그램처럼 이 포트를 여는 "
+                 "프로그램을 닫고 다시 시도하십시오"},
+    {"port.inUse", With(kPort, {{"how", "flock"}, {"holders", {{{"pid", 7}, {"name", "pos\x1B[2J"}}}}}),
+     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (다른 프로그램이 flock으로 잠갔습니다: 프로세스 7 (pos\\x1B[2J)). POS 프로그램처럼 이 "
+                 "포트를 여는 프로그램을 닫고 다시 시도하십시오"},
+    {"port.inUse", With(kPort, {{"how", "lockFile"}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"holders", {{{"pid", 812}, {"name", "minicom"}}}}}),
+     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (잠금 파일 /var/lock/LCK..ttyS2: 프로세스 812 (minicom)). POS 프로그램처럼 이 포트를 "
+                 "여는 프로그램을 닫고 다시 시도하십시오"},
+    // Four named, then how many more: five holders are four and one.
+    {"port.inUse",
+     With(kPort, {{"how", "open"},
+                  {"holders", {{{"pid", 1}, {"name", "a"}}, {{"pid", 2}, {"name", "b"}}, {{"pid", 3}, {"name", "c"}}, {{"pid", 4}, {"name", ""}},
+                               {{"pid", 5}, {"name", "e"}}}}}),
+     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (열어 두고 있습니다: 프로세스 1 (a), 프로세스 2 (b), 프로세스 3 (c), 프로세스 4 외 1개). "
+                 "POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오"},
+    {"port.inUse",
+     With(kPort, {{"how", "open"},
+                  {"holders", {{{"pid", 1}, {"name", "a"}}, {{"pid", 2}, {"name", "b"}}, {{"pid", 3}, {"name", "c"}}, {{"pid", 4}, {"name", "d"}},
+                               {{"pid", 5}, {"name", "e"}}, {{"pid", 6}, {"name", "f"}}}}}),
+     kPortHead + "/dev/ttyS2 다른 프로그램이 쓰고 있습니다 (열어 두고 있습니다: 프로세스 1 (a), 프로세스 2 (b), 프로세스 3 (c), 프로세스 4 (d) 외 "
+                 "2개). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오"},
+    {"port.absent", {{"port", "0"}, {"names", Facts::array()}, {"device", "0"}, {"why", "noComNumber"}, {"ports", Facts::array()}},
+     "선택한 포트 \"0\" (): 0 이 컴퓨터에 없습니다 (\"0\"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다). 있는 포트: 없음. 패드 "
+     "어댑터의 이름이 붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+     " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"why", "notFound"}, {"error", "No such file or directory"}, {"ports", {"ttyS0"}}}),
+     kPortHead + "/dev/ttyS2 이 컴퓨터에 없습니다 (/dev/ttyS2: No such file or directory). 있는 포트: ttyS0. 패드 어댑터의 이름이 붙은 포트를 "
+                 "고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"device", "/dev/null"}, {"why", "notSerial"}, {"kind", "other"}, {"driver", "mem"}, {"ports", Facts::array()}}),
+     kPortHead + "/dev/null 이 컴퓨터에 없습니다 (/dev/null은(는) 직렬 포트가 아닙니다 (장치 종류 mem)). 있는 포트: 없음. 패드 어댑터의 이름이 "
+                 "붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"device", "/dev/tty"}, {"why", "notSerial"}, {"kind", "terminal"}, {"driver", "system:/dev/tty"}, {"ports", Facts::array()}}),
+     kPortHead + "/dev/tty 이 컴퓨터에 없습니다 (/dev/tty은(는) 직렬 포트가 아닙니다 (터미널 system:/dev/tty)). 있는 포트: 없음. 패드 어댑터의 "
+                 "이름이 붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"device", "/tmp/x"}, {"why", "notDevice"}, {"ports", Facts::array()}}),
+     kPortHead + "/tmp/x 이 컴퓨터에 없습니다 (/tmp/x은(는) 장치가 아닙니다). 있는 포트: 없음. 패드 어댑터의 이름이 붙은 포트를 고르십시오. "
+                 "목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.noPermission",
+     With(kPort, {{"device", "/dev/ttyUSB0"}, {"group", "dialout"}, {"gid", 20}, {"mode", 0660}, {"user", "pos"}, {"inSession", false},
+                  {"inDatabase", false}}),
+     kPortHead + "/dev/ttyUSB0 열 권한이 없습니다 (/dev/ttyUSB0의 그룹은 dialout, 모드 0660: 사용자 pos은(는) 그 그룹에 없습니다. 관리자가 "
+                 "'sudo usermod -aG dialout pos'로 그룹에 넣은 뒤 다시 로그인하십시오)"},
+    {"port.unknown", With(kPort, {{"why", "open"}, {"error", "Input/output error"}}),
+     kPortHead + "/dev/ttyS2 열 수 없습니다 (/dev/ttyS2: Input/output error)"},
+    {"port.unknown", With(kPort, {{"why", "flock"}, {"error", "Invalid argument"}}), kPortHead + "/dev/ttyS2 열 수 없습니다 (flock: Invalid argument)"},
     {"init.notAsked", {}, "초기화는 --init으로 시험합니다"},
     {"init.notLoaded", {}, "프로그램이 라이브러리를 불러오지 못해 초기화를 시험하지 못했습니다"},
     {"init.notCallable", {}, "ZELK_POS_TRANS을(를) 부를 수 없어 초기화를 시험하지 못했습니다"},

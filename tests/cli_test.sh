@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The console front end end to end: its records, its exit codes and messages
+# The console front end as a process (its answers to command lines are
+# console_answer_tests' rows): its records, its streams and exit codes
 # against the stand-in, and the bytes a library put in the stand-in's place
-# (through LD_LIBRARY_PATH) receives; and the command line as both
-# programs, signpad and signpad-doctor, take it.
+# (through LD_LIBRARY_PATH) receives, libraries that end the program; and
+# the command line as both programs, signpad and signpad-doctor, take it.
 # usage: cli_test.sh SIGNPAD FAKE_LIBRARY_DIR NO_CP949_PRELOAD DOCTOR
 set -u
 signpad=$1
@@ -25,24 +26,7 @@ init_3=$("$signpad" record init); rc=$?
 expect "record init masks the installation values" \
   "$([ $rc = 0 ] && [ "$init_3" = "30 1C 30 1C 38 30 30 32 1C ** 1C ** 1C ** 1C ** 1C 30 30 30 30 1C 30 30 30 30 1C 33 30 1C 30 35 1C 30 33 1C 33 30 35 37 36 30 30 30 30 30 30 30 30 30 FF" ]; echo $?)"
 
-err=$("$signpad" record sign $'10\x1c04' 2>&1 >/dev/null); rc=$?
-expect "record sign refuses a control character" "$([ $rc = 1 ] && [[ "$err" == *"[요청금액] 제어문자"* ]]; echo $?)"
-
-# Usage errors, help and version reach the recording library not at all.
 rm -f "$work/calls"
-for args in "" "bogus" "init 1 2" "sign" "sign --port 3" "record" "record sign" "sign --port" \
-            "init --bogus" "sign -x 1004" "sign -5" "init -3" "sign --port -3 1004" "sign --port=-3 1004" \
-            "sign - " "record sign -5" "-x" "sign --port= 7 1004" "sign --port= 1004" "sign 1004 --port=" \
-            "--json=1 init" "init --json=0" "sign 1004 --json=" "--version=1" "--help=x"; do
-  # shellcheck disable=SC2086
-  err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>&1 >"$work/out"); rc=$?
-  expect "usage error for '$args'" "$([ $rc = 2 ] && [[ "$err" == *"사용법"* ]] && [ ! -s "$work/out" ]; echo $?)"
-done
-for args in "--help" "-h" "sign -h" "init -h" "sign --port -h" "sign 1004 --help" "record sign -h" "--json init --help"; do
-  # shellcheck disable=SC2086
-  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>"$work/err"); rc=$?
-  expect "help for '$args'" "$([ $rc = 0 ] && [[ "$out" == "사용법:"* ]] && [ ! -s "$work/err" ]; echo $?)"
-done
 out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" --version 2>"$work/err"); rc=$?
 expect "--version names the version and the library that was loaded" \
   "$([ $rc = 0 ] && [ "$out" = "signpad $SIGNPAD_VERSION"$'\n'"zelkpos: $fakelib/libzelkpos.so" ] && [ ! -s "$work/err" ]; echo $?)"
@@ -55,70 +39,11 @@ mkdir -p "$work/unloadable" && : >"$work/unloadable/libzelkpos.so"
 out=$(LD_LIBRARY_PATH=$work/unloadable "$signpad" --json init 2>"$work/err"); rc=$?
 expect "a library that cannot be loaded: status 127, no JSON" \
   "$([ $rc = 127 ] && [ -z "$out" ] && grep -q 'libzelkpos.so' "$work/err"; echo $?)"
-# With --json a usage error is one object too: the command when it was
-# recognised, the reason in Korean as the message, nothing on standard error.
+# A usage error with --json is one object (the rows are in console_answer_tests).
 usage_json() { # COMMAND_JSON MESSAGE
   printf '{"formatVersion":1,"command":%s,"transaction":null,"result":null,"ok":false,"message":"%s","signData":null,"bitmap":null,"record":null}' "$1" "$2"
 }
-while IFS='|' read -r args command message; do
-  # shellcheck disable=SC2086
-  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>"$work/err"); rc=$?
-  expect "--json usage error for '$args'" \
-    "$([ $rc = 2 ] && [ "$out" = "$(usage_json "$command" "$message")" ] && [ ! -s "$work/err" ]; echo $?)"
-done <<'EOF'
-sign --json|"sign"|필요한 인자가 없습니다: AMOUNT
---json init 1 2|"init"|'2': 남는 인자입니다
-sign --json 1 2 3|"sign"|'2', '3': 남는 인자입니다
-sign --json --port 3 --port 4 1004|"sign"|'--port': 한 번만 쓸 수 있습니다
-sign --json 1004 --port|"sign"|'--port': 값이 없습니다
---json init --bogus|"init"|'--bogus': 알 수 없는 옵션입니다
---json sign --bogus 1 2|"sign"|'--bogus', '2': 알 수 없는 옵션이나 남는 인자입니다
-record sign --json|"record sign"|필요한 인자가 없습니다: AMOUNT
-record --json sign 1 2|"record sign"|'2': 남는 인자입니다
---json sign -5|"sign"|'-5': '-'로 시작하는 값은 -- 뒤에 씁니다
---json sign -- -5 -6|"sign"|'-6': 남는 인자입니다
---json record sign ---x|"record sign"|'---x': '-'로 시작하는 값은 -- 뒤에 씁니다
---json init -|"init"|'-': '-'로 시작하는 값은 -- 뒤에 씁니다
---json sign --port=-3 1004|"sign"|'--port': '-'로 시작하는 포트는 보낼 수 없습니다
---json|null|명령이 없습니다
---json bogus|null|'bogus': 알 수 없는 명령입니다
---json record|null|명령이 없습니다
---json -x|null|'-x': 알 수 없는 옵션입니다
---json sign --port= 7 1004|"sign"|'--port': 값이 없습니다
---json sign --port= 1004|"sign"|'--port': 값이 없습니다
---json sign 1004 --port=|"sign"|'--port': 값이 없습니다
---json init --json=1|"init"|'--json': '1'은(는) 쓸 수 없는 값입니다
---json --json=0 init|"init"|'--json': '0'은(는) 쓸 수 없는 값입니다
---json sign 1004 --json=true|"sign"|'--json': 'true'은(는) 쓸 수 없는 값입니다
---json init --json=|"init"|'--json': ''은(는) 쓸 수 없는 값입니다
---json init 1 -- 2|"init"|'2': 남는 인자입니다
-EOF
-while IFS='|' read -r args word; do
-  # shellcheck disable=SC2086
-  out=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>/dev/null); rc=$?
-  expect "--json usage error for '$args': the word that is not a command named" \
-    "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'$word': 알 수 없는 명령입니다\""* ]]; echo $?)"
-done <<'EOF'
---json sing 1004|sing
---json record sing 1004|sing
-1004 --json|1004
-EOF
-# The reason as the first line of standard error, nothing on standard
-# output: a flag given a value is a usage error, never JSON turned on or off.
-while IFS='|' read -r args reason; do
-  # shellcheck disable=SC2086
-  err=$(LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" $args 2>&1 >"$work/out"); rc=$?
-  expect "usage error for '$args' names why" \
-    "$([ $rc = 2 ] && [[ "$err" == "signpad: $reason"$'\n'"사용법:"* ]] && [ ! -s "$work/out" ]; echo $?)"
-done <<'EOF'
-init --json=x|'--json': 'x'은(는) 쓸 수 없는 값입니다
---json=1 init|'--json': '1'은(는) 쓸 수 없는 값입니다
-init --json=0|'--json': '0'은(는) 쓸 수 없는 값입니다
-sign 1004 --json=|'--json': ''은(는) 쓸 수 없는 값입니다
--x|'-x': 알 수 없는 옵션입니다
-sign --port= 7 1004|'--port': 값이 없습니다
-EOF
-expect "nothing was sent for usage, help or version" "$([ ! -e "$work/calls" ]; echo $?)"
+expect "nothing was sent for the version" "$([ ! -e "$work/calls" ]; echo $?)"
 
 # signpad-doctor reads its command line the same way; its usage status is 64.
 doctor_usage_json() { # PORT MESSAGE
@@ -133,7 +58,7 @@ done <<'EOF'
 --json --json=1|3|'--json': '1'은(는) 쓸 수 없는 값입니다
 --json=0 --json|3|'--json': '0'은(는) 쓸 수 없는 값입니다
 --json --init=|3|'--init': ''은(는) 쓸 수 없는 값입니다
---json --no-port-open=1 7|3|'--no-port-open': '1'은(는) 쓸 수 없는 값입니다
+--json --no-port-open=1 7|7|'--no-port-open': '1'은(는) 쓸 수 없는 값입니다
 --json 7 --bogus|7|'--bogus': 알 수 없는 옵션입니다
 --json -- 3 4|3|'4': 남는 인자입니다
 --json 5 6|5|'6': 남는 인자입니다
@@ -163,33 +88,9 @@ rm -f "$work/calls"
 LD_LIBRARY_PATH=$fakelib ZELKPOS_FAKE_LOG=$work/calls "$signpad" init -- -3 >/dev/null 2>&1
 expect "'init -- -3' sends the port -3" "$(grep -q ' 30 33 1C 2D 33 30 35 37 36 ' "$work/calls"; echo $?)"
 rm -f "$work/calls"
-# A value after "--" that is also an option's name, given before it too.
-out=$("$signpad" --json record sign -- --json); rc=$?
-expect "'--json record sign -- --json' takes the amount --json" \
-  "$([ $rc = 0 ] && [[ "$out" == *'"ok":true,'*'"record":"2D 2D 6A 73 6F 6E 1C '* ]]; echo $?)"
-out=$("$signpad" --json sign --port -- --port); rc=$?
-expect "'sign --port -- --port': --port's value missing, not a value from after --" \
-  "$([ $rc = 2 ] && [[ "$out" == *"\"message\":\"'--port': 값이 없습니다\""* ]]; echo $?)"
-# Arguments named as they were given, spaces and all.
-out=$("$signpad" init --json 3 "COM 4" x); rc=$?
-expect "the extra argument 'COM 4' named whole" \
-  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'COM 4', 'x': 남는 인자입니다")" ]; echo $?)"
-err=$("$signpad" init 3 "COM 4" "-x y" 2>&1); rc=$?
-expect "... and an unknown option with a space" \
-  "$([ $rc = 2 ] && [[ "$err" == "signpad: 'COM 4', '-x y': 알 수 없는 옵션이나 남는 인자입니다"$'\n'* ]]; echo $?)"
-
-err=$("$signpad" init 2>&1); rc=$?
-expect "init succeeds" "$([ $rc = 0 ] && [ "$err" = "초기화 성공" ]; echo $?)"
-
 out=$("$signpad" sign 1004 2>"$work/err"); rc=$?
 expect "sign prints the sign data and the bitmap's path" \
   "$([ $rc = 0 ] && [[ "$out" == "금액:1004원 SIGN 120x60 "* ]] && [ "$(cat "$work/err")" = "$work/SignData/서명이미지.bmp" ] && [ -s "$work/SignData/서명이미지.bmp" ]; echo $?)"
-
-err=$(ZELKPOS_SIGN_RESULTS=1 "$signpad" sign --port 4 1004 2>&1); rc=$?
-expect "a cancelled signature" "$([ $rc = 1 ] && [ "$err" = "서명이 취소되었습니다!!" ]; echo $?)"
-
-err=$(ZELKPOS_INIT_RESULTS=-1 "$signpad" init 2>&1); rc=$?
-expect "a failed initialisation" "$([ $rc = 1 ] && [ "$err" = $'초기화 오류!!\n기타오류!' ]; echo $?)"
 
 # Another library with the same name and entry points takes the stand-in's place.
 rm -rf "$work/SignData"
@@ -245,6 +146,51 @@ done <<'EOF'
 0|record init|0
 0|--json init|0
 EOF
+# A closed standard output is a failure only where something had to be
+# written to it.
+while IFS='|' read -r args status; do
+  # shellcheck disable=SC2086
+  "$signpad" $args >&- 2>/dev/null; rc=$?
+  expect "standard output closed: '$args' gives $status" "$([ $rc = "$status" ]; echo $?)"
+done <<'EOF2'
+init|0
+record init|1
+--json init|1
+bogus|2
+EOF2
+rm -rf SignData
+
+# A library that ends the program with status 0 as it loads, or in the
+# middle of its first transaction: never a success, and the reason said
+# (one JSON object with --json).
+exitlib=$(dirname "$fakelib")/exitlib
+exitcalllib=$(dirname "$fakelib")/exitcalllib
+loading="사인패드 라이브러리가 불러오는 중에 프로그램을 끝냈습니다 (종료 상태 0): 명령은 실행되지 않았습니다"
+during="사인패드 라이브러리가 명령 도중에 프로그램을 끝냈습니다 (종료 상태 0): 명령은 끝나지 않았습니다"
+while IFS='|' read -r lib args command transaction; do
+  # shellcheck disable=SC2086
+  out=$(LD_LIBRARY_PATH=$lib "$signpad" $args 2>"$work/err"); rc=$?
+  reason=$loading; [ "$lib" = "$exitcalllib" ] && reason=$during
+  if [[ "$args" == --json* ]]; then
+    expect "a library that exits 0 ($(basename "$lib")): '$args' gives status 3 and the reason as JSON" \
+      "$([ $rc = 3 ] && [ ! -s "$work/err" ] && [ "$out" = '{"formatVersion":1,"command":'"$command"',"transaction":'"$transaction"',"result":null,"ok":false,"message":"'"$reason"'","signData":null,"bitmap":null,"record":null}' ]; echo $?)"
+  else
+    expect "a library that exits 0 ($(basename "$lib")): '$args' gives status 3 and the reason" \
+      "$([ $rc = 3 ] && [ -z "$out" ] && [ "$(cat "$work/err")" = "signpad: $reason" ]; echo $?)"
+  fi
+done <<EOF2
+$exitlib|init
+$exitlib|sign 1004
+$exitlib|--json sign 1004|"sign"|null
+$exitlib|--version
+$exitlib|--json bogus|null|null
+$exitcalllib|init
+$exitcalllib|sign 1004
+$exitcalllib|--json sign 1004|"sign"|240
+EOF2
+# A command that never calls the library is done before it could end anything.
+out=$(LD_LIBRARY_PATH=$exitcalllib "$signpad" record init 2>&1); rc=$?
+expect "a library that exits 0: a command that does not call it is not stopped" "$([ $rc = 0 ] && [[ "$out" == "30 1C "* ]]; echo $?)"
 rm -rf SignData
 
 # --json: one object whatever the outcome. The work directory's name holds a
@@ -321,6 +267,11 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: a missing bitmap's path names the file" \
     "$([ $rc = 1 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp: $(euc '파일을 열 수 없습니다'): No such file or directory" ]; echo $?)"
+  # A character EUC-KR cannot show is one '?', and the rest of the line prints.
+  mkdir -p "$work/demo-café-pos" && : >"$work/demo-café-pos/SignData"
+  err=$(cd "$work/demo-café-pos" && LC_ALL=ko_KR.EUC-KR "$signpad" sign 1004 2>&1 >/dev/null); rc=$?
+  expect "EUC-KR: a folder with a character the set lacks is named to its end" \
+    "$([ $rc = 1 ] && [ "$err" = "$(euc 'ERR: 디렉토리 생성실패 [')$work/demo-caf?-pos/SignData]" ]; echo $?)"
   err=$(LC_ALL=ko_KR.EUC-KR "$signpad" record sign $'\xFF\xFF' 2>&1); rc=$?
   expect "EUC-KR: bytes that are not EUC-KR are a usage error" "$([ $rc = 2 ] && [[ "$err" == *"$(euc '사용법')"* ]]; echo $?)"
   out=$(LC_ALL=ko_KR.EUC-KR "$signpad" --json record sign $'\xFF\xFF' 2>"$work/err"); rc=$?
@@ -329,12 +280,6 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
 else
   expect "locale ko_KR.EUC-KR is installed (scripts/install-deps.sh makes it)" 1
 fi
-# Bytes that are not UTF-8 (the C locale passes them as given) show in the
-# JSON as U+FFFD, one for each byte, neither dropped nor breaking the object.
-fffd=$'\xEF\xBF\xBD'
-out=$(LC_ALL=C "$signpad" --json init 1 $'a\xFF\xFEb'); rc=$?
-expect "C locale: bytes that are not UTF-8 show as U+FFFD in JSON" \
-  "$([ $rc = 2 ] && [ "$out" = "$(usage_json '"init"' "'a${fffd}${fffd}b': 남는 인자입니다")" ]; echo $?)"
 out=$(LC_ALL=C "$signpad" record sign 천원); rc=$?
 expect "C locale: UTF-8 bytes taken as typed" "$([ $rc = 0 ] && [[ "$out" == "C3 B5 BF F8 1C "* ]]; echo $?)"
 

@@ -111,15 +111,55 @@ out=$(run "$doctor" "$work/by-id/usb-Pad-if00-port0")
 expect "a port named by a /dev/serial/by-id style link: the lock of the device it points at is found" \
   "$(chosen <<<"$out" | grep -q "다른 프로그램이 쓰고 있습니다 (잠금 파일 $lock: 프로세스 $free_pid" &&
      [ "$(port_state "$work/by-id/usb-Pad-if00-port0")" = '"inUse"' ]; echo $?)"
+# Each form the programs that lock ports write, read as they read it.
+while IFS='|' read -r form name; do
+  # shellcheck disable=SC2059 # the form is the writer's own format
+  printf "$form" "$free_pid" "$free_pid" >"$lock"
+  expect "a live lock file as $name writes it: in use" "$([ "$(port_state "$free_pts")" = '"inUse"' ]; echo $?)"
+done <<'FORMS'
+%10d minicom root\n|minicom
+%d\r\n|a program ending lines in CR LF
+\t%d\n|a program that indents it
+%d\n%d\n|a program that writes two pid lines
+FORMS
 true & dead=$!; wait $dead
-for content in "$(printf '%10d\n' "$dead")" "garbage"; do
-  printf '%s\n' "$content" >"$lock"
+printf '%10d\n' "$dead" >"$lock"
+out=$(run "$doctor" "$free_pts")
+expect "a stale lock file: named as stale, the port free" \
+  "$(chosen <<<"$out" | grep -q ": 잠금 파일 $lock은(는) 오래된 것입니다 (프로세스 $dead 없음): 지워도 됩니다$" &&
+     chosen <<<"$out" | grep -q "$free_pts 열었다가 닫았습니다: 다른 프로그램이"; echo $?)"
+# Bytes that name no process for certain: never called stale, the port
+# not called free.
+for content in garbage binary; do
+  if [ $content = binary ]; then perl -e 'print pack("l", shift), "\n"' "$free_pid" >"$lock"; else echo garbage >"$lock"; fi
   out=$(run "$doctor" "$free_pts")
-  expect "a stale lock file ($content): named as stale, the port free" \
-    "$(chosen <<<"$out" | grep -q ": 잠금 파일 $lock은(는) 오래된 것입니다 (프로세스 .*): 지워도 됩니다$" &&
-       chosen <<<"$out" | grep -q "$free_pts 열었다가 닫았습니다"; echo $?)"
+  expect "a lock file naming no process for certain ($content): not to be deleted, portState unconfirmed" \
+    "$(chosen <<<"$out" | grep -q ": 잠금 파일 $lock이(가) 어느 프로세스의 것인지 알 수 없습니다 (내용: .*): 이 포트를 쓰는 프로그램이 없는지 확인하기 전에는 지우지 마십시오$" &&
+       ! grep -q '지워도 됩니다' <<<"$out" && [ "$(port_state "$free_pts")" = '"unconfirmed"' ]; echo $?)"
 done
 rm -f "$lock"
+
+# A port a root process holds open, asked about by another user, who may
+# not look into root's processes: not free, and the line says why.
+hold open
+chmod 666 "$pts"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" "$pts")
+expect "held by a process the user cannot look into: not called free, the unchecked processes said" \
+  "$(chosen <<<"$out" | grep -q ": $pts 열었다가 닫았습니다: 쓰고 있는 프로그램을 찾지 못했지만 다 확인하지는 못했습니다 (이 사용자가 열린 파일을 볼 수 없는 프로세스 [0-9]*개)\. 관리자(root)로 다시 실행하면 모든 프로세스를 확인합니다$" &&
+     ! grep -q '다른 프로그램이 쓰고 있지 않습니다' <<<"$out"; echo $?)"
+out=$(run setpriv --reuid=65534 --regid=65534 --clear-groups "$doctor" --json "$pts")
+expect "... and portState unconfirmed, the holder among the unchecked processes" \
+  "$(python3 -c '
+import json, sys
+o = json.loads(sys.argv[1])
+port = [c for c in o["checks"] if c["code"].startswith("port.") and "device" in c["facts"]][-1]
+sys.exit(not (o["portState"] == "unconfirmed" and port["code"] == "port.unconfirmed" and int(sys.argv[2]) in port["facts"]["uncheckedPids"]))' "$out" "$pid"; echo $?)"
+
+# A port name with a terminal's escape in it is shown escaped.
+out=$(run "$doctor" "$(printf 'tty\033]0;x\007')")
+expect "a port name with an escape byte: shown as \\xNN, never raw" \
+  "$(chosen <<<"$out" | grep -qF '선택한 포트 "tty\x1B]0;x\x07" (tty\x1B]0;x\x07): /dev/tty\x1B]0;x\x07 이 컴퓨터에 없습니다 (/dev/tty\x1B]0;x\x07: ' &&
+     ! grep -q "$(printf '\033')" <<<"$out"; echo $?)"
 
 # A device for the dialout group only, and a user outside it.
 chgrp dialout "$free_pts"; chmod 660 "$free_pts"

@@ -132,6 +132,9 @@ for row in "${controls[@]}"; do
     found=$(printf '%s\n' "${shown[@]}" | grep "^$name " || true)
     expect "$name: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
 done
+named=$(probe labels | xargs)
+expect "each input named by the label before it, as a screen reader finds it ($named)" \
+    "$([ "$named" = "label Com_ComPort COM PORT label Edit_SaleAmt 요청금액" ]; echo $?)"
 expect "the focus starts on 서명요청" "$([ "$(probe focus)" = "focus Btn_SignReq" ]; echo $?)"
 cycle=()
 for _ in 1 2 3 4 5; do

@@ -1,24 +1,46 @@
 #include "CommandLine.h"
 
-#include "UsageError.h"
-
-#include <CLI/CLI.hpp>
+#include "Arguments.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-// Why no command was found, where CLI11 says only that one is missing: the
-// word where a command's name should stand (after --json and the names
-// before it) is an option nobody knows or a word that is no command. Empty
-// when there is no such word.
-std::string MissingCommand(const std::vector<std::string> &args) {
-    for (const std::string &arg : args) {
-        if (arg == "--json" || arg == "init" || arg == "sign" || arg == "record") continue;
-        if (arg == "--") return {};
-        return "'" + arg + (StartsWithDash(arg) ? "': 알 수 없는 옵션입니다" : "': 알 수 없는 명령입니다");
+// Flags of the program, taken before and after the command. No object
+// that must be constructed: the command line is also read when a library
+// ends the program before the program's own objects are made, or after
+// they are gone.
+constexpr const char *kGlobalFlags[] = {"--json", "--help", "--version"};
+
+bool GlobalFlag(const std::string &word) {
+    return std::find(std::begin(kGlobalFlags), std::end(kGlobalFlags), word) != std::end(kGlobalFlags);
+}
+
+Grammar CommandGrammar(Command command) {
+    Grammar grammar;
+    grammar.flags.assign(std::begin(kGlobalFlags), std::end(kGlobalFlags));
+    switch (command) {
+    case Command::Sign:
+        grammar.options = {"--port"};
+        [[fallthrough]];
+    case Command::RecordSign:
+        grammar.values = {"AMOUNT"};
+        grammar.required = 1;
+        break;
+    case Command::Init:
+    case Command::RecordInit:
+        grammar.values = {"PORT"};
+        break;
     }
-    return {};
+    return grammar;
+}
+
+// A global flag written with a value before the command ("--json=1 init"):
+// refused, though the command after it is still recognised.
+bool GlobalFlagWithValue(const std::string &word) {
+    const std::size_t equals = word.find('=');
+    return equals != std::string::npos && GlobalFlag(word.substr(0, equals));
 }
 
 } // namespace
@@ -47,85 +69,73 @@ std::string UsageText() {
            "종료 상태: 0 성공, 1 알린 실패, 2 사용법 오류\n";
 }
 
-Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string &version) {
+Parsed ParseCommandLine(const std::vector<std::string> &args) {
     Parsed parsed;
-    Request &request = parsed.request;
-
-    CLI::App app("signpad", "signpad");
-    app.set_version_flag("--version", [&version] { return version; });
-    app.add_flag("--json", request.json);
-    app.fallthrough(); // --json, --help and --version after the command too
-    app.require_subcommand(1);
-    CLI::App *init = app.add_subcommand("init");
-    init->add_option("PORT", request.port);
-    CLI::App *sign = app.add_subcommand("sign");
-    sign->add_option("--port", request.port);
-    sign->add_option("AMOUNT", request.amount)->required();
-    CLI::App *record = app.add_subcommand("record");
-    record->require_subcommand(1);
-    CLI::App *recordInit = record->add_subcommand("init");
-    recordInit->add_option("PORT", request.port);
-    CLI::App *recordSign = record->add_subcommand("sign");
-    recordSign->add_option("AMOUNT", request.amount)->required();
-
-    // Help first, wherever it stands before "--", so that "sign -h" or
-    // "sign --port -h" asks for help and never sends "-h".
-    const auto end = std::find(args.begin(), args.end(), std::string("--"));
-    if (std::any_of(args.begin(), end, [](const std::string &a) { return a == "-h" || a == "--help"; })) {
-        parsed.out = UsageText();
+    parsed.request.json = AsksForJson(args);
+    if (AsksForHelp(args)) {
+        parsed.action = Action::Help;
         return parsed;
     }
-    // A flag given a value is refused before CLI11 would read it as one
-    // ("--json=0" as false, "--version=1" as --version); the command
-    // line is still parsed for the command it names.
-    const std::string flagError = FlagValueError(args, {"--json", "--help", "--version"});
-    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
-    std::string error;
-    bool missing = false; // something required, a command among them
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForVersion &e) {
-        if (flagError.empty()) {
-            parsed.out = std::string(e.what()) + "\n";
-            return parsed;
-        }
-    } catch (const CLI::Success &) { // --help, in CLI11's own reading
-        if (flagError.empty()) {
-            parsed.out = UsageText();
-            return parsed;
-        }
-    } catch (const CLI::RequiredError &e) {
-        error = UsageErrorReason(e, args);
-        missing = true;
-    } catch (const CLI::ParseError &e) {
-        error = UsageErrorReason(e, args);
-    }
 
-    // CLI11 counts a command as soon as it meets it, so a usage error knows
-    // the command it is for.
+    // The command's name: the first words that are not the program's flags,
+    // before "--".
+    std::string error; // a flag given a value before the command comes first
+    std::size_t at = 0;
     std::optional<Command> command;
-    if (*init) command = Command::Init;
-    if (*sign) command = Command::Sign;
-    if (*recordInit) command = Command::RecordInit;
-    if (*recordSign) command = Command::RecordSign;
-    // CLI11 says only that a command is missing when the word is not one.
-    if (!command && missing)
-        if (const std::string why = MissingCommand(args); !why.empty()) error = why;
-    // "--port=" is refused whatever CLI11 made of the words after it.
-    if (const std::string empty = *sign ? EmptyValueError(args, "--port") : std::string(); !empty.empty()) error = empty;
-    if (!flagError.empty()) error = flagError;
-    if (error.empty()) error = DashValueError(args, {request.amount, request.port});
-    if (error.empty() && *sign && StartsWithDash(request.port))
-        error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";
-    if (!error.empty() || !command) {
-        Parsed refused;
-        refused.status = kUsage;
-        refused.usageError = error.empty() ? "명령이 없습니다" : error;
-        refused.command = command;
-        refused.request.json = AsksForJson(args);
-        return refused;
+    bool record = false;
+    for (; at < args.size() && args[at] != "--"; ++at) {
+        const std::string &word = args[at];
+        if (GlobalFlag(word)) continue;
+        if (GlobalFlagWithValue(word)) {
+            if (error.empty()) error = UnusableValue(word.substr(0, word.find('=')), word.substr(word.find('=') + 1));
+            continue;
+        }
+        if (word == "init" || word == "sign") {
+            command = record ? (word == "init" ? Command::RecordInit : Command::RecordSign)
+                             : (word == "init" ? Command::Init : Command::Sign);
+            ++at;
+            break;
+        }
+        if (word == "record" && !record) {
+            record = true;
+            continue;
+        }
+        if (error.empty()) error = IsOptionWord(word) ? UnknownOption(word) : UnknownCommand(word);
+        break;
     }
-    request.command = *command;
-    parsed.run = true;
+    parsed.command = command;
+    Reading reading;
+    if (command) {
+        reading = ReadArguments(CommandGrammar(*command), std::vector<std::string>(args.begin() + at, args.end()));
+        if (error.empty()) error = reading.error;
+    }
+    // --version wherever it stands before "--", as --help, unless a flag
+    // was given a value.
+    const auto end = std::find(args.begin(), args.end(), std::string("--"));
+    const bool flagWithValue = std::any_of(args.begin(), end, GlobalFlagWithValue);
+    if (std::find(args.begin(), end, std::string("--version")) != end && !flagWithValue) {
+        parsed.action = Action::Version;
+        return parsed;
+    }
+    if (error.empty() && !command) error = kNoCommand;
+    Request &request = parsed.request;
+    if (command) {
+        request.command = *command;
+        if (const auto port = reading.options.find("--port"); port != reading.options.end()) request.port = port->second;
+        else if (*command == Command::Init || *command == Command::RecordInit)
+            if (!reading.values.empty()) request.port = reading.values.front();
+        if (*command == Command::Sign || *command == Command::RecordSign)
+            if (!reading.values.empty()) request.amount = reading.values.front();
+    }
+    // "--port=-5": no value before "--" begins with '-', in one word with
+    // its option either.
+    if (error.empty() && reading.options.count("--port") != 0 && StartsWithDash(request.port))
+        error = "'--port': '-'로 시작하는 포트는 보낼 수 없습니다";
+    if (!error.empty()) {
+        parsed.action = Action::Refuse;
+        parsed.usageError = error;
+        return parsed;
+    }
+    parsed.action = Action::Run;
     return parsed;
 }

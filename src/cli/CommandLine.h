@@ -1,4 +1,4 @@
-// The command line of signpad, parsed strictly.
+// The command line of signpad, read strictly.
 #pragma once
 
 #include <optional>
@@ -17,23 +17,30 @@ struct Request {
     bool json = false;
 };
 
-// What parsing decided: run the request, or stop at once with a status and
-// the text to print (usage or version), or a usage error.
+// What the command line asks for.
+enum class Action {
+    Run,     // the request
+    Help,    // the usage on standard output
+    Version, // the version and the library loaded
+    Refuse,  // a usage error: nothing is sent
+};
+
 struct Parsed {
-    bool run = false;
-    Request request; // with a usage error, only json is known
-    int status = 0;
-    std::string out;                // usage or version, for standard output
-    std::string usageError;         // why the command line is refused (status kUsage)
-    std::optional<Command> command; // the command a usage error is for, when one was recognised
+    Action action = Action::Refuse;
+    Request request;                // with a usage error, only json is sure
+    std::string usageError;         // why the command line is refused
+    std::optional<Command> command; // the command named, as far as it was recognised
 };
 
 inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
+// The pad library ended the program before its command was done (as it
+// loaded, or while it was called), whatever status it ended with.
+inline constexpr int kLibraryEnded = 3;
 
-// args: UTF-8, without the program's name. version: the --version text.
-Parsed ParseCommandLine(const std::vector<std::string> &args, const std::string &version);
+// args: UTF-8, without the program's name.
+Parsed ParseCommandLine(const std::vector<std::string> &args);
 
 // The usage text.
 std::string UsageText();

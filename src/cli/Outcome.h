@@ -31,7 +31,9 @@ struct Outcome {
 // Why a picture that was not written for this signature is refused.
 inline constexpr char kStaleBitmap[] = "이번 서명에 쓰인 그림이 아닙니다 (요청 전부터 있던 파일 그대로입니다)";
 
-// Runs the request against the library the program was loaded with. The
-// operator's messages are collected, not shown.
-Outcome Run(const Request &request);
+// Runs the request against the library the program was loaded with, into
+// `outcome` (empty) as it goes, so that what it got to is known if the
+// library ends the program during a call. The operator's messages are
+// collected, not shown.
+void Run(const Request &request, Outcome &outcome);
 

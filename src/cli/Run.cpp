@@ -74,8 +74,7 @@ void Sign(Outcome &outcome, const std::string &port, const std::string &amount) 
 
 } // namespace
 
-Outcome Run(const Request &request) {
-    Outcome outcome;
+void Run(const Request &request, Outcome &outcome) {
     outcome.command = CommandName(request.command);
     signpad::SetMessageBox([&outcome](const std::string &text) { outcome.messages.push_back(text); });
     switch (request.command) {
@@ -98,5 +97,4 @@ Outcome Run(const Request &request) {
         break;
     }
     signpad::SetMessageBox(nullptr);
-    return outcome;
 }

@@ -10,10 +10,12 @@
 namespace {
 
 // The locale's character set when text must be converted to and from it;
-// empty for UTF-8 and for the C locale, whose bytes pass through.
+// empty for UTF-8 and for the C locale, whose bytes pass through. Never
+// destroyed: the console still words a library's exit after the program's
+// objects are gone.
 std::string &Charset() {
-    static std::string charset;
-    return charset;
+    static std::string *const charset = new std::string;
+    return *charset;
 }
 
 // Converts all of `in`; a byte sequence that does not convert fails the
@@ -55,6 +57,7 @@ bool ConsoleArguments(int argc, char **argv, std::vector<std::string> &args) {
     // A reader that went away is a write error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     std::setlocale(LC_CTYPE, "");
+    Charset().clear();
     const char *codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") != 0 && std::strcmp(codeset, "ANSI_X3.4-1968") != 0) {
         // Only where the converter knows the set; otherwise as typed, as before.

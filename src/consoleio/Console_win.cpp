@@ -1,4 +1,5 @@
 #include "Console.h"
+#include "ConsoleWrite_win.h"
 
 #include "WideText.h"
 
@@ -7,14 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
-namespace {
-
-// Characters per WriteConsoleW: older consoles (Windows 7's) refuse a very
-// large write as a whole.
-constexpr std::size_t kConsolePiece = 8192;
-
-} // namespace
 
 bool ConsoleArguments(int, char **, std::vector<std::string> &args) {
     // The console's code page is not touched: it belongs to the console (a
@@ -39,16 +32,19 @@ bool WriteToConsoleWindow(std::FILE *stream, const std::string &utf8, bool &writ
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return false;
     // What the C runtime still holds for the stream goes first, in its order.
-    written = std::fflush(stream) == 0;
-    const std::wstring wide = signpad::WideFromUtf8(utf8);
-    for (std::size_t at = 0; written && at < wide.size();) {
+    written = std::fflush(stream) == 0 && WriteConsolePieces(handle, signpad::WideFromUtf8(utf8));
+    if (!written) errno = EIO;
+    return true;
+}
+
+bool WriteConsolePieces(HANDLE handle, const std::wstring &wide, ConsoleWriter write) {
+    for (std::size_t at = 0; at < wide.size();) {
         std::size_t piece = std::min(wide.size() - at, kConsolePiece);
         // A surrogate pair is one character: never split between two writes.
         if (at + piece < wide.size() && piece > 1 && IS_HIGH_SURROGATE(wide[at + piece - 1])) --piece;
         DWORD done = 0;
-        written = WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(piece), &done, nullptr) != 0 && done > 0;
-        at += done;
+        if (write(handle, wide.data() + at, static_cast<DWORD>(piece), &done, nullptr) == 0 || done == 0) return false;
+        at += std::min<std::size_t>(done, piece);
     }
-    if (!written) errno = EIO;
     return true;
 }

@@ -1,6 +1,9 @@
 #include "LibraryIdentity.h"
 
+#include "PeImports.h"
 #include "WideText.h"
+
+#include <vector>
 
 namespace doctor {
 
@@ -41,6 +44,17 @@ LibraryIdentity IdentifyLibrary(const std::string &path) {
     };
     DescribeLibrary(read, size, identity);
     identity.read = true;
+    // A DLL's own account of its build, from its version resource.
+    if (!identity.soname && size <= (256u << 20)) {
+        std::vector<unsigned char> data(static_cast<std::size_t>(size));
+        data.resize(read(0, data.data(), data.size()));
+        PeVersionStrings strings;
+        const auto utf8 = [](const std::u16string &text) {
+            return signpad::Narrow(CP_UTF8, std::wstring(text.begin(), text.end()));
+        };
+        if (PeVersion(data.data(), data.size(), strings))
+            identity.version = LibraryIdentity::Version{utf8(strings.companyName), utf8(strings.productName), utf8(strings.fileVersion)};
+    }
     CloseHandle(file);
     return identity;
 }

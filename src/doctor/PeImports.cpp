@@ -151,4 +151,79 @@ std::vector<PeExport> PeExports(const unsigned char *data, std::size_t size) {
     return exports;
 }
 
+namespace {
+
+// One block of a version resource: its length, its key and its value's
+// place, then its children up to its end, each on a 4-byte boundary.
+struct VersionBlock {
+    std::size_t at = 0, end = 0, value = 0, valueSize = 0, children = 0;
+    std::u16string key;
+};
+
+bool ReadBlock(const Bytes &b, std::size_t at, std::size_t limit, VersionBlock &block) {
+    const uint16_t length = b.u16(at), valueLength = b.u16(at + 2), type = b.u16(at + 4);
+    if (length < 6 || at + length > limit || !b.has(at, length)) return false;
+    block.at = at;
+    block.end = at + length;
+    block.key.clear();
+    std::size_t p = at + 6;
+    for (; p + 2 <= block.end && b.u16(p) != 0; p += 2) block.key += char16_t(b.u16(p));
+    p += 2;
+    block.value = (p + 3) & ~std::size_t(3);
+    block.valueSize = type == 1 ? std::size_t(valueLength) * 2 : valueLength;
+    if (block.value > block.end || block.valueSize > block.end - block.value) block.valueSize = 0;
+    block.children = (block.value + block.valueSize + 3) & ~std::size_t(3);
+    return true;
+}
+
+// The first entry of a resource directory at `dir` whose id is `id` (any
+// for 0): its data offset within the resources.
+bool ResourceEntry(const Bytes &b, std::size_t base, std::size_t dir, uint32_t id, uint32_t &offset) {
+    const std::size_t count = std::size_t(b.u16(base + dir + 12)) + b.u16(base + dir + 14);
+    for (std::size_t i = 0; i < count && i < 4096; ++i) {
+        const std::size_t entry = base + dir + 16 + 8 * i;
+        if (!b.has(entry, 8)) return false;
+        if (id == 0 || b.u32(entry) == id) {
+            offset = b.u32(entry + 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool PeVersion(const unsigned char *data, std::size_t size, PeVersionStrings &strings) {
+    constexpr uint32_t kResourceDirectory = 2, kVersion = 16, kSubdirectory = 0x80000000;
+    const Bytes b{data, size};
+    PeHeaders h;
+    if (!ReadLayout(b, h) || h.directoryCount <= kResourceDirectory) return false;
+    std::size_t base = 0;
+    const uint32_t rva = b.u32(h.directories + 8 * kResourceDirectory);
+    if (rva == 0 || !FileOffset(h.sections, rva, base)) return false;
+    // Type, name, language: RT_VERSION, then the first of each.
+    uint32_t offset = 0;
+    if (!ResourceEntry(b, base, 0, kVersion, offset) || !(offset & kSubdirectory)) return false;
+    if (!ResourceEntry(b, base, offset & ~kSubdirectory, 0, offset) || !(offset & kSubdirectory)) return false;
+    if (!ResourceEntry(b, base, offset & ~kSubdirectory, 0, offset) || (offset & kSubdirectory)) return false;
+    std::size_t at = 0;
+    if (!b.has(base + offset, 8) || !FileOffset(h.sections, b.u32(base + offset), at)) return false;
+    const std::size_t limit = b.has(at, b.u32(base + offset + 4)) ? at + b.u32(base + offset + 4) : size;
+    VersionBlock info, table, block;
+    if (!ReadBlock(b, at, limit, info) || info.key != u"VS_VERSION_INFO") return false;
+    for (std::size_t p = info.children; p < info.end && ReadBlock(b, p, info.end, block); p = (block.end + 3) & ~std::size_t(3)) {
+        if (block.key != u"StringFileInfo" || !ReadBlock(b, block.children, block.end, table)) continue;
+        VersionBlock string;
+        for (std::size_t q = table.children; q < table.end && ReadBlock(b, q, table.end, string); q = (string.end + 3) & ~std::size_t(3)) {
+            std::u16string value;
+            for (std::size_t v = string.value; v + 2 <= string.value + string.valueSize && b.u16(v) != 0; v += 2) value += char16_t(b.u16(v));
+            if (string.key == u"CompanyName") strings.companyName = value;
+            else if (string.key == u"ProductName") strings.productName = value;
+            else if (string.key == u"FileVersion") strings.fileVersion = value;
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace doctor

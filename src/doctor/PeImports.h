@@ -62,4 +62,12 @@ struct PeExport {
 // the bytes are not a PE file or its export table lies outside them.
 std::vector<PeExport> PeExports(const unsigned char *data, std::size_t size);
 
+// The strings of a PE file's version resource (the first language's
+// StringFileInfo table), as UTF-16 as the file holds them; false when it
+// has none inside the bytes.
+struct PeVersionStrings {
+    std::u16string companyName, productName, fileVersion;
+};
+bool PeVersion(const unsigned char *data, std::size_t size, PeVersionStrings &strings);
+
 } // namespace doctor

@@ -4,7 +4,9 @@
 
 #include "SystemPaths.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace doctor {
@@ -18,14 +20,29 @@ struct DeviceKind {
 };
 DeviceKind KindOf(dev_t device, const SystemPaths &paths);
 
-// The processes other than `self` with `device` (a resolved path) open:
-// "프로세스 812 (minicom)", at most four named, comma-separated.
-std::string Holders(const std::string &device, const SystemPaths &paths, pid_t self);
+// A process with the port open, by its number and its name as the process
+// folder has it (raw bytes; the report escapes them).
+struct Holder {
+    long pid = 0;
+    std::string name;
+};
 
-// The process a lock file's bytes name, 0 for none: ten ASCII digits and a
-// newline as HDB UUCP writes them (any text of digits, spaces and newlines),
-// else a binary int of 4 bytes as Kermit and older programs write it.
-long LockPid(const std::string &bytes);
+// The processes other than `self` with `device` (a resolved path) open, in
+// order of their numbers, and those whose open files this user may not
+// see (kernel threads, which hold no port, left out).
+struct HolderScan {
+    std::vector<Holder> holders;
+    std::vector<long> unchecked;
+};
+HolderScan FindHolders(const std::string &device, const SystemPaths &paths, pid_t self);
+
+// The process a lock file's bytes name, as the programs that write locks
+// read them: an ASCII number after any blanks, ended by a blank, a line
+// break or the end ("%10d\n" as HDB UUCP writes it, minicom's "%10ld
+// minicom root\n", "PID\r\n"), else exactly four bytes as a binary int as
+// Kermit and older programs write it. nullopt when the bytes name no
+// process for certain (empty, garbage, zero, a binary int with more after it).
+std::optional<long> LockPid(const std::string &bytes);
 
 // The lock file for `device` (a resolved path): its path below /dev with
 // '/' as '_' ("LCK..ttyS0", "LCK..pts_3"), in the lock folder.
@@ -35,7 +52,7 @@ std::string LockFile(const std::string &device, const SystemPaths &paths);
 // says so (a process folder may hide other users' processes).
 bool Alive(long pid, const SystemPaths &paths);
 
-// "프로세스 812 (minicom)", the name as the process folder has it, escaped.
-std::string ProcessText(long pid, const SystemPaths &paths);
+// The name of process `pid` as the process folder has it; empty when unknown.
+std::string ProcessName(long pid, const SystemPaths &paths);
 
 } // namespace doctor

@@ -6,24 +6,28 @@
 
 namespace doctor {
 
-long LockPid(const std::string &bytes) {
-    // Text first: a 4-byte "195\n" is text. Read as an int, text's bytes
-    // (0x0A and up in every place) would make a number beyond any pid.
-    const bool text = !bytes.empty() && bytes.find_first_not_of("0123456789 \n") == std::string::npos &&
-                      bytes.find_first_of("0123456789") != std::string::npos;
-    if (text) {
-        const std::size_t first = bytes.find_first_of("0123456789");
-        const std::size_t end = std::min(bytes.find_first_not_of("0123456789", first), bytes.size());
-        // One number only: "12 34" names no process.
-        if (bytes.find_first_of("0123456789", end) != std::string::npos || end - first > 10) return 0;
-        return std::stol(bytes.substr(first, end - first));
+std::optional<long> LockPid(const std::string &bytes) {
+    // Text first: a 4-byte "195\n" is text, and a binary pid below 2^24
+    // (every pid_max) has a NUL byte, which text never has.
+    const std::size_t first = bytes.find_first_not_of(" \t");
+    if (first != std::string::npos && bytes[first] >= '0' && bytes[first] <= '9') {
+        std::size_t end = first;
+        long pid = 0;
+        for (; end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9'; ++end) {
+            if (end - first >= 10) return std::nullopt;
+            pid = pid * 10 + (bytes[end] - '0');
+        }
+        // What follows the number: a blank, a line break, or nothing.
+        if (end < bytes.size() && std::strchr(" \t\r\n", bytes[end]) == nullptr) return std::nullopt;
+        if (pid <= 0 || pid > INT32_MAX) return std::nullopt;
+        return pid;
     }
     if (bytes.size() == 4) {
         int32_t pid = 0;
         std::memcpy(&pid, bytes.data(), 4);
-        return pid > 0 ? pid : 0;
+        if (pid > 0) return pid;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::string LockFile(const std::string &device, const SystemPaths &paths) {

@@ -9,17 +9,19 @@ const char *PortStateName(PortProbe::State state) {
     case PortProbe::State::InUse: return "inUse";
     case PortProbe::State::NoPermission: return "noPermission";
     case PortProbe::State::Unknown: return "unknown";
+    case PortProbe::State::Unconfirmed: return "unconfirmed";
     }
     return "unknown";
 }
 
 std::vector<Finding> PortNotes(const PortProbe &probe, const Facts &chosen) {
     std::vector<Finding> notes;
-    for (const PortProbe::StaleLock &lock : probe.staleLocks) {
+    for (const PortProbe::LockNote &lock : probe.locks) {
         Facts facts = chosen;
         facts["lockFile"] = lock.file;
-        facts["pid"] = lock.pid > 0 ? Facts(lock.pid) : Facts(nullptr);
-        notes.push_back({6, Verdict::Info, "port.staleLock", std::move(facts)});
+        if (lock.pid) facts["pid"] = *lock.pid;
+        else facts["bytes"] = lock.bytes;
+        notes.push_back({6, Verdict::Info, lock.pid ? "port.staleLock" : "port.lockUnclear", std::move(facts)});
     }
     return notes;
 }
@@ -27,7 +29,8 @@ std::vector<Finding> PortNotes(const PortProbe &probe, const Facts &chosen) {
 Finding PortFinding(const PortProbe &probe, const Facts &chosen, const std::vector<SerialPort> &ports) {
     Facts facts = chosen;
     facts["device"] = probe.device;
-    if (probe.state != PortProbe::State::Free) facts["detail"] = probe.detail;
+    for (const auto &[key, value] : probe.facts.items()) facts[key] = value;
+    if (!probe.detail.empty()) facts["detail"] = probe.detail;
     if (probe.state == PortProbe::State::Absent) {
         std::vector<std::string> names;
         for (const SerialPort &port : ports) names.push_back(port.name);

@@ -6,23 +6,29 @@
 #include "Diagnosis.h"
 #include "SystemPaths.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace doctor {
 
 struct PortProbe {
-    enum class State { Free, Absent, InUse, NoPermission, Unknown };
+    // Unconfirmed: opened, and nothing seen holds it, but not everything
+    // could be seen (processes this user may not look into, a lock file
+    // that names no process for certain).
+    enum class State { Free, Absent, InUse, NoPermission, Unknown, Unconfirmed };
     State state = State::Unknown;
-    std::string device;             // what was opened: "\\.\COM3", "/dev/ttyS2"
-    std::string detail;             // who holds it, the group it needs, the system's error text
-    // A lock file whose process is gone (Linux): the file, and the process
-    // it named (0 for none).
-    struct StaleLock {
+    std::string device; // what was opened: "\\.\COM3", "/dev/ttyS2"
+    std::string detail; // the system's words where nothing finer is known (Windows)
+    Facts facts = Facts::object(); // what was found: "how", "holders", "lockFile", "error", "group" ...
+    // A lock file met on the way whose process is not there: gone (pid),
+    // or none named for certain (nullopt, with its first bytes in hex).
+    struct LockNote {
         std::string file;
-        long pid = 0;
+        std::optional<long> pid;
+        std::string bytes;
     };
-    std::vector<StaleLock> staleLocks;
+    std::vector<LockNote> locks;
 };
 
 // The device a port text names (NamePort) and what opening it finds.
@@ -37,7 +43,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
 PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &ports, const SystemPaths &paths);
 #endif
 
-// "free", "absent", "inUse", "noPermission", "unknown": the JSON's words.
+// "free", "absent", "inUse", "noPermission", "unknown", "unconfirmed": the JSON's words.
 const char *PortStateName(PortProbe::State state);
 
 // The findings of stage 6 from a probe: what was found on the way (a stale

@@ -2,10 +2,10 @@
 
 #include "PortFacts_posix.h"
 #include "PortName.h"
-#include "PortText.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -48,69 +48,71 @@ bool InGroupDatabase(gid_t gid) {
     return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
 }
 
-std::string NoPermission(const std::string &device, const struct stat &st) {
+Facts NoPermission(const struct stat &st) {
     const group *owner = getgrgid(st.st_gid);
-    DeviceAccess access;
-    access.device = device;
-    access.group = owner != nullptr ? owner->gr_name : std::to_string(st.st_gid);
-    access.gid = st.st_gid;
-    access.mode = st.st_mode & 07777;
-    access.user = UserName();
-    access.inSession = InSession(st.st_gid);
-    access.inDatabase = InGroupDatabase(st.st_gid);
-    return NoPermissionAdvice(access);
+    return {{"group", owner != nullptr ? owner->gr_name : std::to_string(st.st_gid)},
+            {"gid", st.st_gid},
+            {"mode", st.st_mode & 07777},
+            {"user", UserName()},
+            {"inSession", InSession(st.st_gid)},
+            {"inDatabase", InGroupDatabase(st.st_gid)}};
 }
 
-std::string Joined(const std::string &what, const std::string &holders) {
-    return what + (holders.empty() ? "" : ": " + holders);
+Facts HolderFacts(const std::vector<Holder> &holders) {
+    Facts list = Facts::array();
+    for (const Holder &holder : holders) list.push_back({{"pid", holder.pid}, {"name", holder.name}});
+    return list;
 }
 
-// Opens the port without waiting and closes it again; `holders` are the
-// processes found to have it open.
-void Open(PortProbe &probe, const struct stat &st, const std::string &holders) {
+void Found(PortProbe &probe, PortProbe::State state, Facts facts) {
+    probe.state = state;
+    probe.facts = std::move(facts);
+}
+
+// Opens the port without waiting and closes it again. `scan` holds the
+// processes found to have it open and those that could not be looked into;
+// `lockUnclear` a lock file that names no process for certain.
+void Open(PortProbe &probe, const struct stat &st, const HolderScan &scan, bool lockUnclear) {
+    using State = PortProbe::State;
+    const Facts holders = HolderFacts(scan.holders);
     const int fd = open(probe.device.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        if (error == EBUSY) {
-            probe.state = PortProbe::State::InUse;
-            probe.detail = Joined("다른 프로그램이 독점(TIOCEXCL)하고 있습니다", holders);
-        } else if (!holders.empty()) {
-            probe.state = PortProbe::State::InUse;
-            probe.detail = Joined("열어 두고 있습니다", holders);
-        } else if (error == EACCES || error == EPERM) {
-            probe.state = PortProbe::State::NoPermission;
-            probe.detail = NoPermission(probe.device, st);
-        } else if (error == ENXIO || error == ENODEV || error == ENOENT) {
-            probe.state = PortProbe::State::Absent;
-            probe.detail = probe.device + ": " + std::strerror(error);
-        } else {
-            probe.detail = probe.device + ": " + std::strerror(error);
-        }
+        if (error == EBUSY) Found(probe, State::InUse, {{"how", "exclusive"}, {"holders", holders}});
+        else if (!scan.holders.empty()) Found(probe, State::InUse, {{"how", "open"}, {"holders", holders}});
+        else if (error == EACCES || error == EPERM) Found(probe, State::NoPermission, NoPermission(st));
+        else if (error == ENXIO || error == ENODEV || error == ENOENT) Found(probe, State::Absent, {{"why", "notFound"}, {"error", std::strerror(error)}});
+        else Found(probe, State::Unknown, {{"why", "open"}, {"error", std::strerror(error)}});
         return;
     }
     // Root opens a port held exclusively all the same: ask the port.
     int exclusive = 0;
     if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-        probe.state = PortProbe::State::InUse;
-        probe.detail = Joined("다른 프로그램이 독점(TIOCEXCL)하고 있습니다", holders);
+        Found(probe, State::InUse, {{"how", "exclusive"}, {"holders", holders}});
     } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        if (error == EWOULDBLOCK) {
-            probe.state = PortProbe::State::InUse;
-            probe.detail = Joined("다른 프로그램이 flock으로 잠갔습니다", holders);
-        } else {
-            probe.detail = std::string("flock: ") + std::strerror(error);
-        }
+        if (error == EWOULDBLOCK) Found(probe, State::InUse, {{"how", "flock"}, {"holders", holders}});
+        else Found(probe, State::Unknown, {{"why", "flock"}, {"error", std::strerror(error)}});
     } else {
         flock(fd, LOCK_UN);
-        if (!holders.empty()) {
-            probe.state = PortProbe::State::InUse;
-            probe.detail = Joined("열어 두고 있습니다", holders);
-        } else {
-            probe.state = PortProbe::State::Free;
-        }
+        if (!scan.holders.empty()) Found(probe, State::InUse, {{"how", "open"}, {"holders", holders}});
+        // Nothing seen holds it; whether nothing does, only what could be
+        // seen can tell.
+        else if (!scan.unchecked.empty() || lockUnclear)
+            Found(probe, State::Unconfirmed, {{"uncheckedPids", scan.unchecked}, {"lockUnclear", lockUnclear}});
+        else Found(probe, State::Free, Facts::object());
     }
     close(fd);
+}
+
+std::string Hex(const std::string &bytes) {
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        char part[4];
+        std::snprintf(part, sizeof part, "%02X", byte);
+        hex += (hex.empty() ? "" : " ") + std::string(part);
+    }
+    return hex;
 }
 
 } // namespace
@@ -120,34 +122,32 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
 }
 
 PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &, const SystemPaths &paths) {
+    using State = PortProbe::State;
     PortProbe probe;
     const PortName name = NamePort(port, PortSystem::Linux);
     if (name.device.empty()) {
-        probe.state = PortProbe::State::Absent;
         probe.device = name.sent;
-        probe.detail = NoComNumberText(name.sent);
+        Found(probe, State::Absent, {{"why", "noComNumber"}});
         return probe;
     }
     probe.device = name.device;
     struct stat st {};
     if (stat(probe.device.c_str(), &st) != 0) {
-        probe.state = errno == ENOENT || errno == ENOTDIR ? PortProbe::State::Absent : PortProbe::State::Unknown;
-        probe.detail = probe.device + ": " + std::strerror(errno);
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) Found(probe, State::Absent, {{"why", "notFound"}, {"error", std::strerror(error)}});
+        else Found(probe, State::Unknown, {{"why", "stat"}, {"error", std::strerror(error)}});
         return probe;
     }
     if (!S_ISCHR(st.st_mode)) {
-        probe.state = PortProbe::State::Absent;
-        probe.detail = probe.device + "은(는) 장치가 아닙니다";
+        Found(probe, State::Absent, {{"why", "notDevice"}});
         return probe;
     }
     // Only a serial device is opened: opening another device can do
     // something (a watchdog starts counting down).
     const DeviceKind kind = KindOf(st.st_rdev, paths);
     if (kind.kind != DeviceKind::Serial && kind.kind != DeviceKind::PseudoTerminal) {
-        probe.state = PortProbe::State::Absent;
-        probe.detail = probe.device + "은(는) 직렬 포트가 아닙니다 (" +
-                       (kind.kind == DeviceKind::Terminal ? "터미널 " : "장치 종류 ") +
-                       (kind.name.empty() ? std::string("알 수 없음") : Shown(kind.name)) + ")";
+        Found(probe, State::Absent,
+              {{"why", "notSerial"}, {"kind", kind.kind == DeviceKind::Terminal ? "terminal" : "other"}, {"driver", kind.name}});
         return probe;
     }
     // A link such as /dev/serial/by-id/... is known to the lock files and
@@ -156,27 +156,30 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &, co
     const std::string device = realpath(probe.device.c_str(), resolved) != nullptr ? resolved : probe.device;
 
     // Programs that follow the UUCP convention leave the port alone while
-    // the lock's process lives.
+    // the lock's process lives. A lock that names no process for certain
+    // is never called stale.
     const std::string lock = LockFile(device, paths);
     struct stat lockStat {};
+    bool lockUnclear = false;
     if (lstat(lock.c_str(), &lockStat) == 0) {
         std::string bytes;
         const int fd = S_ISREG(lockStat.st_mode) ? open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
         if (fd >= 0) {
-            char buffer[32];
+            char buffer[64];
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n > 0) bytes.assign(buffer, static_cast<std::size_t>(n));
             close(fd);
         }
-        const long owner = LockPid(bytes);
-        if (Alive(owner, paths)) {
-            probe.state = PortProbe::State::InUse;
-            probe.detail = "잠금 파일 " + lock + ": " + ProcessText(owner, paths);
+        const std::optional<long> owner = fd >= 0 ? LockPid(bytes) : std::nullopt;
+        if (owner && Alive(*owner, paths)) {
+            Found(probe, State::InUse,
+                  {{"how", "lockFile"}, {"lockFile", lock}, {"holders", HolderFacts({{*owner, ProcessName(*owner, paths)}})}});
             return probe;
         }
-        probe.staleLocks.push_back({lock, owner});
+        lockUnclear = !owner;
+        probe.locks.push_back({lock, owner, Hex(bytes.substr(0, 16))});
     }
-    Open(probe, st, Holders(device, paths, getpid()));
+    Open(probe, st, FindHolders(device, paths, getpid()), lockUnclear);
     return probe;
 }
 

@@ -56,7 +56,11 @@ std::string Shown(const std::string &bytes) {
 }
 
 std::string NoComNumberText(const std::string &digits) {
-    return "\"" + Shown(digits) + "\"은(는) COM 포트 번호가 아닙니다: COM 포트는 1부터 셉니다";
+    // Zeros only, or a number too large (more than nine digits past its
+    // leading zeros): each said as what it is.
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return "\"" + Shown(digits) + "\"은(는) COM 포트 번호가 아닙니다: " +
+           (zero ? "COM 포트는 1부터 셉니다" : "COM 포트 번호로는 너무 큽니다 (아홉 자리까지)");
 }
 
 std::string NoPermissionAdvice(const DeviceAccess &access) {

@@ -88,9 +88,55 @@ std::string PortLine(const Facts &f, const std::string &found) {
     return PortHead(f) + Shown(S(f, "device")) + " " + found;
 }
 
-std::string Detail(const Facts &f) {
-    const std::string detail = S(f, "detail");
+// "프로세스 812 (minicom), 프로세스 813 외 2개": four by name, then how many more.
+std::string HoldersText(const Facts &f) {
+    std::string text;
+    const auto at = f.find("holders");
+    if (at == f.end() || !at->is_array()) return text;
+    std::size_t shown = 0;
+    for (const Facts &holder : *at) {
+        if (shown == 4) break;
+        const std::string name = S(holder, "name");
+        text += (text.empty() ? "" : ", ") + ("프로세스 " + S(holder, "pid")) + (name.empty() ? "" : " (" + Shown(name) + ")");
+        ++shown;
+    }
+    if (at->size() > shown) text += " 외 " + std::to_string(at->size() - shown) + "개";
+    return text;
+}
+
+// Why the port is what it is, from the facts the probe gathered; the
+// system's own words where it gave nothing finer.
+std::string PortDetail(const Facts &f) {
+    const std::string why = S(f, "why"), how = S(f, "how"), device = Shown(S(f, "device")), holders = HoldersText(f);
+    const auto withHolders = [&holders](const std::string &what) { return what + (holders.empty() ? "" : ": " + holders); };
+    std::string detail;
+    if (why == "noComNumber") detail = NoComNumberText(S(f, "device"));
+    else if (why == "notFound" || why == "open" || why == "stat") detail = device + ": " + S(f, "error");
+    else if (why == "notDevice") detail = device + "은(는) 장치가 아닙니다";
+    else if (why == "notSerial")
+        detail = device + "은(는) 직렬 포트가 아닙니다 (" + (S(f, "kind") == "terminal" ? "터미널 " : "장치 종류 ") +
+                 (S(f, "driver").empty() ? std::string("알 수 없음") : Shown(S(f, "driver"))) + ")";
+    else if (why == "flock") detail = "flock: " + S(f, "error");
+    else if (how == "exclusive") detail = withHolders("다른 프로그램이 독점(TIOCEXCL)하고 있습니다");
+    else if (how == "open") detail = withHolders("열어 두고 있습니다");
+    else if (how == "flock") detail = withHolders("다른 프로그램이 flock으로 잠갔습니다");
+    else if (how == "lockFile") detail = "잠금 파일 " + S(f, "lockFile") + ": " + holders;
+    else if (f.contains("group")) {
+        DeviceAccess access;
+        access.device = device;
+        access.group = S(f, "group");
+        access.gid = f.value("gid", 0u);
+        access.mode = f.value("mode", 0u);
+        access.user = S(f, "user");
+        access.inSession = B(f, "inSession");
+        access.inDatabase = B(f, "inDatabase");
+        detail = NoPermissionAdvice(access);
+    } else detail = S(f, "detail");
     return detail.empty() ? "" : " (" + detail + ")";
+}
+
+std::string Detail(const Facts &f) {
+    return PortDetail(f);
 }
 
 std::string WindowsBits(const Facts &f) {
@@ -276,13 +322,18 @@ const std::vector<CodeWording> kTable = {
      [](const Facts &f) { return PortHead(f) + (B(f, "listed") ? "목록에 있음" : "목록에 없음") + " (포트는 열어 보지 않습니다)"; }},
     {"port.staleLock", {"port", "names", "lockFile", "pid"},
      [](const Facts &f) {
-         const std::string pid = S(f, "pid");
-         return PortHead(f) + "잠금 파일 " + S(f, "lockFile") + "은(는) 오래된 것입니다 (" +
-                (pid.empty() ? std::string("프로세스 번호 없음") : "프로세스 " + pid + " 없음") + "): 지워도 됩니다";
+         return PortHead(f) + "잠금 파일 " + S(f, "lockFile") + "은(는) 오래된 것입니다 (프로세스 " + S(f, "pid") + " 없음): 지워도 됩니다";
+     }},
+    {"port.lockUnclear", {"port", "names", "lockFile", "bytes"},
+     [](const Facts &f) {
+         const std::string bytes = S(f, "bytes");
+         return PortHead(f) + "잠금 파일 " + S(f, "lockFile") + "이(가) 어느 프로세스의 것인지 알 수 없습니다 (내용: " +
+                (bytes.empty() ? std::string("비어 있거나 읽을 수 없음") : bytes) +
+                "): 이 포트를 쓰는 프로그램이 없는지 확인하기 전에는 지우지 마십시오";
      }},
     {"port.free", {"port", "names", "device"},
      [](const Facts &f) { return PortLine(f, "열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"); }},
-    {"port.absent", {"port", "names", "device", "detail", "ports"},
+    {"port.absent", {"port", "names", "device", "why", "error", "kind", "driver", "detail", "ports"},
      [](const Facts &f) {
          const std::string list = Joined(f, "ports", ", ");
          return PortLine(f, "이 컴퓨터에 없습니다" + Detail(f) + ". 있는 포트: " + (list.empty() ? std::string("없음") : Shown(list)) +
@@ -293,13 +344,22 @@ const std::vector<CodeWording> kTable = {
 #endif
          );
      }},
-    {"port.inUse", {"port", "names", "device", "detail"},
+    {"port.inUse", {"port", "names", "device", "how", "holders", "lockFile", "detail"},
      [](const Facts &f) {
          return PortLine(f, "다른 프로그램이 쓰고 있습니다" + Detail(f) + ". POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오");
      }},
-    {"port.noPermission", {"port", "names", "device", "detail"},
+    {"port.noPermission", {"port", "names", "device", "group", "gid", "mode", "user", "inSession", "inDatabase", "detail"},
      [](const Facts &f) { return PortLine(f, "열 권한이 없습니다" + Detail(f)); }},
-    {"port.unknown", {"port", "names", "device", "detail"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
+    {"port.unknown", {"port", "names", "device", "why", "error", "detail"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
+    {"port.unconfirmed", {"port", "names", "device", "uncheckedPids", "lockUnclear"},
+     [](const Facts &f) {
+         const std::size_t unchecked = f.contains("uncheckedPids") && f["uncheckedPids"].is_array() ? f["uncheckedPids"].size() : 0;
+         std::string why;
+         if (unchecked > 0) why = "이 사용자가 열린 파일을 볼 수 없는 프로세스 " + std::to_string(unchecked) + "개";
+         if (B(f, "lockUnclear")) why += (why.empty() ? "" : ", ") + std::string("어느 프로세스의 것인지 알 수 없는 잠금 파일");
+         return PortLine(f, "열었다가 닫았습니다: 쓰고 있는 프로그램을 찾지 못했지만 다 확인하지는 못했습니다 (" + why + ")" +
+                                (unchecked > 0 ? ". 관리자(root)로 다시 실행하면 모든 프로세스를 확인합니다" : ""));
+     }},
 
     // Stage 7: the console's own initialisation.
     {"init.notAsked", {}, [](const Facts &) { return std::string("초기화는 --init으로 시험합니다"); }},

@@ -1,14 +1,12 @@
 // signpad-doctor: an installer's diagnosis of the pad library and what the
 // programs need around it. It is not linked to the library: it starts the
 // programs beside it, so it runs where they themselves cannot start.
+#include "Arguments.h"
 #include "Console.h"
 #include "Output.h"
 #include "Report.h"
 #include "ReportStream.h"
 #include "Stages.h"
-#include "UsageError.h"
-
-#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <string>
@@ -53,28 +51,20 @@ int main(int argc, char **argv) {
                           kUndecodedArguments, doctor::Options().port);
     }
     const bool askedForJson = AsksForJson(args);
-    if (const std::string error = FlagValueError(args, {"--init", "--json", "--no-port-open", "--help"}); !error.empty())
-        return UsageError(report, askedForJson, error, doctor::Options().port);
+    // Help wherever it is asked for before "--", unless a flag was given a value.
+    const Grammar grammar{{"--init", "--json", "--no-port-open", "--help"}, {}, {"PORT"}, 0};
+    const Reading reading = ReadArguments(grammar, args);
     doctor::Options options;
-    bool json = false;
-    CLI::App app("signpad-doctor", "signpad-doctor");
-    app.add_flag("--init", options.init);
-    app.add_flag("--json", json);
-    bool noPortOpen = false;
-    app.add_flag("--no-port-open", noPortOpen);
-    app.add_option("PORT", options.port);
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp &) {
+    if (!reading.values.empty()) options.port = reading.values.front();
+    if (AsksForHelp(args) && !reading.flagGivenValue) {
         if (WriteAll(report, ForConsole(kUsageText))) return 0;
         ReportLostOutput("signpad-doctor", errno);
         return kLostOutput;
-    } catch (const CLI::ParseError &e) {
-        return UsageError(report, askedForJson, UsageErrorReason(e, args), options.port);
     }
-    if (const std::string error = DashValueError(args, {options.port}); !error.empty()) return UsageError(report, askedForJson, error, options.port);
-
+    if (!reading.error.empty()) return UsageError(report, askedForJson, reading.error, options.port);
+    options.init = reading.flags.count("--init") != 0;
+    const bool json = reading.flags.count("--json") != 0;
+    const bool noPortOpen = reading.flags.count("--no-port-open") != 0;
     options.openPort = !noPortOpen;
     if (json) {
         const doctor::Diagnosis diagnosis = doctor::Diagnose(options);
