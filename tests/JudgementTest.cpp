@@ -174,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.end = Exited(0);
                       s.end.code = 0xC0000135;
                       s.named.clear();
-                      s.missingDlls = {"/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"};
+                      s.missingDlls = {{"/sp/libzelkpos.so", "other.dll", ""}};
                   }),
                   {kUsed},
                   {{Verdict::Fail, "start.ended",
                     {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"exitCode", 0xC0000135}, {"windowsStatus", "0xC0000135"}}}}},
-                   {Verdict::Fail, "start.dllMissing", {{"detail", "/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"}}}}},
+                   {Verdict::Fail, "start.dllMissing", {{"needer", "/sp/libzelkpos.so"}, {"dll", "other.dll"}, {"refusal", ""}}}}},
         StartCase{"AnExeInTheName", With([](doctor::StartFacts &s) {
                       s.files[0].format = "PE x64 EXE";
                       s.files[0].matches = false;

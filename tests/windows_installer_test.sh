@@ -15,10 +15,12 @@
 # with the space it takes and the folder it proposes, the uninstall that
 # waits as the docs show it, then one table of a till's conditions, each
 # row with the status and the folder, its list and the Apps entry
-# afterwards, and after every row a clean install into the same folder and
-# its uninstall; the Apps entry's uninstall commands are run as a deployment
-# tool runs them (cmd /c, and CreateProcess by RUN_COMMAND_LINE). MODE
-# contents (a build wine cannot run): the rest.
+# afterwards (for the rows of the till's zelkpos.dll, the doctor's verdict
+# beside the installer's), and after every row a clean install into the
+# same folder and its uninstall; then the refusals as the dialogue shows
+# them. The Apps entry's uninstall commands are run as a deployment tool
+# runs them (cmd /c, and CreateProcess by RUN_COMMAND_LINE). MODE contents
+# (a build wine cannot run): the rest.
 # usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents WINDOW_TEXTS RUN_COMMAND_LINE
 set -u
 folder=$1 version=$2 arch=$3 outdir=$4 mode=$5 window_texts=${6:-} run_command_line=${7:-}

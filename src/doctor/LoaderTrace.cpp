@@ -130,13 +130,28 @@ LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library)
     while (std::getline(in, line)) {
         const std::string body = Body(line);
         const std::string trimmed = Trimmed(body);
-        if (StartsWith(trimmed, "find library=")) {
+        if (StartsWith(trimmed, "file=") && trimmed.find(";  needed by ") != std::string::npos) {
+            // file=libzelkpos.so [0];  needed by ./signpad [0]
+            const std::string rest = trimmed.substr(5);
+            const std::size_t needed = rest.find(";  needed by ");
+            const std::string name = rest.substr(0, rest.find(' '));
+            std::string by = rest.substr(needed + 13);
+            const std::size_t bracket = by.rfind(" [");
+            if (bracket != std::string::npos) by.erase(bracket);
+            if (name == library && trace.neededBy.empty() && !trace.searched) trace.neededBy = by;
+        } else if (StartsWith(trimmed, "calling fini: ")) {
+            std::string object = trimmed.substr(14);
+            const std::size_t bracket = object.rfind(" [");
+            if (bracket != std::string::npos) object.erase(bracket);
+            trace.finalised.push_back(object);
+        } else if (StartsWith(trimmed, "find library=")) {
             const std::string rest = trimmed.substr(13);
             const std::size_t space = rest.find(' ');
             // The library's first search is the programs'; a later one (a
             // dlopen by name) is not their start.
             inSearch = !trace.searched && rest.substr(0, space) == library;
-            if (inSearch) trace.searched = true;
+            // A program started before it, a script's shell, has had its start.
+            if (inSearch) trace.searched = true, trace.programInitialised = false;
         } else if (inSearch && StartsWith(trimmed, "search path=")) {
             TraceSearch search;
             const std::string rest = trimmed.substr(12);

@@ -1,5 +1,5 @@
 // What glibc's loader says of a program's start when asked to
-// (LD_DEBUG=libs,bindings; LD_TRACE_LOADED_OBJECTS with LD_WARN and
+// (LD_DEBUG=libs,files,bindings; LD_TRACE_LOADED_OBJECTS with LD_WARN and
 // LD_BIND_NOW): the places it searched for one library, each file it tried
 // there, the objects it initialised, the file each symbol bound to, and the
 // symbols it could not bind. Read as the loader writes it; nothing of its
@@ -31,6 +31,8 @@ struct LoaderTrace {
     std::vector<TraceSearch> searches;
     std::vector<std::string> initialised; // "calling init:" in order: the last is the one running
     bool programInitialised = false;      // "initialize program:": every library's start has run
+    std::string neededBy; // the object that needs the library ("file=... needed by X", LD_DEBUG=files)
+    std::vector<std::string> finalised;   // "calling fini:" in order, once the program is ending
     std::vector<TracedBinding> bindings;
 };
 
@@ -48,7 +50,10 @@ struct SharedStandardError {
 SharedStandardError SplitStandardError(const std::string &text, long long pid);
 
 // Reads a trace (the loader's lines of standard error) for the search
-// of `library` (the name as the program needs it: "libzelkpos.so").
+// of `library` (the name as the program needs it: "libzelkpos.so"). A
+// process that runs another program in its place (a script's exec) has the
+// loader start its account again: the program that searched for the
+// library is the one read.
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library);
 
 // The folders of a search path as the loader lists it ("a:b"): the

@@ -151,6 +151,21 @@ std::string InitAnswer(const Facts &f, const char *none) {
     return text;
 }
 
+// What keeps a program's file from running, by the fault's kind.
+std::string ProgramFaultWords(const Facts &f) {
+    const std::string kind = S(f, "fault"), detail = S(f, "detail");
+    if (kind == "notExecutable") return "실행 권한이 없습니다 (권한 " + detail + ")";
+    if (kind == "directory") return "디렉터리입니다";
+    if (kind == "fifo") return "FIFO입니다 (보통 파일이 아닙니다)";
+    if (kind == "device") return "장치 파일입니다 (보통 파일이 아닙니다)";
+    if (kind == "linkLoop") return "심볼릭 링크가 고리를 이룹니다";
+    if (kind == "danglingLink") return "심볼릭 링크가 가리키는 파일이 없습니다";
+    if (kind == "unreadable") return "읽을 수 없습니다 (" + detail + ")";
+    if (kind == "notProgram") return "실행 파일이 아닙니다 (" + detail + ")";
+    if (kind == "cutShort") return detail;
+    return "보통 파일이 아닙니다";
+}
+
 const std::vector<CodeWording> kTable = {
     // Stage 1: the system, the program, the loader's search and each file it tried.
     {"windows.version", {"windows", "major", "minor", "build", "servicePack", "bits"},
@@ -166,6 +181,15 @@ const std::vector<CodeWording> kTable = {
          return S(f, "programName") + "을(를) 찾을 수 없습니다: " + S(f, "program") +
                 " (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)";
      }},
+    {"program.notRunnable", {"programName", "program", "fault", "detail"},
+     [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없습니다: " + S(f, "program") + ": " + ProgramFaultWords(f); }},
+    {"program.linkedElsewhere", {"program", "target"},
+     [](const Facts &f) {
+         return S(f, "program") + "은(는) 다른 폴더의 " + S(f, "target") +
+                "을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다";
+     }},
+    {"program.script", {"program", "runs"},
+     [](const Facts &f) { return S(f, "program") + "은(는) 스크립트입니다: 이 스크립트가 실행하는 " + S(f, "runs") + "을(를) 시험합니다"; }},
     {"program.found", {"program", "architecture"},
      [](const Facts &f) {
          const std::string architecture = S(f, "architecture");
@@ -248,7 +272,47 @@ const std::vector<CodeWording> kTable = {
          return text;
      }},
     {"library.unreadable", {"path", "why"}, [](const Facts &f) { return "라이브러리 파일 " + S(f, "path") + "을(를) 읽을 수 없습니다: " + S(f, "why"); }},
-    {"start.dllMissing", {"detail"}, [](const Facts &f) { return S(f, "detail"); }},
+    {"start.dllMissing", {"needer", "dll", "refusal"},
+     [](const Facts &f) {
+         const std::string refusal = S(f, "refusal");
+         return S(f, "needer") + "에 필요한 " + S(f, "dll") + "을(를) " + (refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + refusal);
+     }},
+    {"window.loads", {"programName", "program", "library"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + ": 필요한 라이브러리를 모두 찾았습니다" +
+                (S(f, "library").empty() ? std::string() : " (" + S(f, "library") + ")");
+     }},
+    {"window.loaderRefused", {"programName", "program", "loaderError"},
+     [](const Facts &f) { return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "loaderError"); }},
+    {"window.libraryMissing", {"programName", "program", "library"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "library") + "을(를) 찾을 수 없습니다";
+     }},
+    {"window.unbound", {"programName", "program", "symbol"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "symbol") + "을(를) 묶을 수 없습니다";
+     }},
+    {"window.notChecked", {"programName", "program", "end"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "의 라이브러리를 확인하지 못했습니다 (로더가 " + EndWords(Sub(f, "end")) + ")";
+     }},
+    {"start.notRunnable", {"programName"},
+     [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없어 시작을 시험하지 못했습니다"; }},
+    {"start.libraryExited", {"path", "end"},
+     [](const Facts &f) {
+         return "불러올 수 없습니다: " + S(f, "path") + ": 라이브러리가 초기화하면서 프로세스를 끝냈습니다 (" + EndWords(Sub(f, "end")) +
+                "). 프로그램은 명령을 하지 못하고 끝납니다";
+     }},
+    {"start.endsBadly", {"path", "end", "finishing"},
+     [](const Facts &f) {
+         const std::string path = S(f, "path"), finishing = S(f, "finishing");
+         return "불러옴: " + path + " - 그러나 프로그램이 끝날 때 " +
+                (finishing.empty()   ? std::string()
+                 : finishing == path ? std::string("라이브러리를 마무리하던 중 ")
+                                     : finishing + "을(를) 마무리하던 중 ") +
+                EndWords(Sub(f, "end")) +
+                ". 명령은 되지만 스크립트는 실패로 읽습니다";
+     }},
 
     // Stage 3: the entry points.
     {"entry.notChecked", {}, [](const Facts &) { return std::string("라이브러리를 불러오지 못해 확인하지 못했습니다"); }},
@@ -368,6 +432,8 @@ const std::vector<CodeWording> kTable = {
     {"init.succeeded", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 성공"); }},
     {"init.refused", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 실패"); }},
     {"init.ended", {"end"}, [](const Facts &f) { return "초기화하던 프로그램이 " + EndWords(Sub(f, "end")); }},
+    {"init.endsBadly", {"end"},
+     [](const Facts &f) { return "초기화한 뒤 프로그램이 끝날 때 " + EndWords(Sub(f, "end")) + ": 스크립트는 초기화를 실패로 읽습니다"; }},
     {"init.portInUse", {},
      [](const Facts &) { return std::string("6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"); }},
     {"init.portAbsent", {},
