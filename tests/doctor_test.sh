@@ -495,6 +495,17 @@ for dir in pie zero; do
 done
 rm -rf "$work/pie" "$work/zero"
 
+# A newline in the library's folder: --json's library and candidates name
+# the file whole, and nothing of the loader's account reaches the screen.
+newline_dir="$work/new"$'\n'"line"
+mkdir -p "$newline_dir" && cp "$fakelib/libzelkpos.so" "$newline_dir/"
+out=$(LD_LIBRARY_PATH=$newline_dir "$doctor" --json 2>"$work/err"); rc=$?
+expect "a newline in the library's folder: --json names the file whole, nothing on standard error" \
+  "$([ $rc = 0 ] && [ "$(LD_LIBRARY_PATH=$newline_dir "$signpad" --version | sed -n '/^zelkpos: /,$p' | sed '1s/^zelkpos: //')" = "$newline_dir/libzelkpos.so" ] &&
+     python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["library"]==sys.argv[2] and [c["path"] for c in o["candidates"] if c["used"]]==[sys.argv[2]]))' "$out" "$newline_dir/libzelkpos.so" &&
+     [ ! -s "$work/err" ]; echo $?)"
+rm -rf "$newline_dir" "$work/err"
+
 # A bare name in LD_PRELOAD is looked for as the programs' libraries are,
 # never in the current directory.
 mkdir -p "$work/cwd" && cp "$fakelib/libzelkpos.so" "$work/cwd/"

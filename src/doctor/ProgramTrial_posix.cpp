@@ -49,6 +49,10 @@ bool IsScript(const std::string &path) {
     return ReadStart(path, start, sizeof start, got, why) && got == 2 && start[0] == '#' && start[1] == '!';
 }
 
+bool EndsWith(const std::string &text, const std::string &tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string ReadWhole(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -269,8 +273,22 @@ StartFacts TryStart() {
     std::istringstream out(start.end.out);
     std::string passOn;
     for (std::string line; std::getline(out, line);) {
-        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") start.named = Absolute(line.substr(9));
-        else if (line.rfind("signpad ", 0) != 0) passOn += line + "\n";
+        if (line.rfind("zelkpos: ", 0) == 0 && line != "zelkpos: ?") {
+            // A folder with a newline in its name: the path goes on to the
+            // line that ends in the library's name.
+            std::string named = line.substr(9);
+            const std::string tail = "/" + start.library;
+            std::streampos at = out.tellg();
+            for (std::string more; !EndsWith(named, tail) && std::getline(out, more);) named += "\n" + more;
+            if (!EndsWith(named, tail)) {
+                named = line.substr(9);
+                out.clear();
+                out.seekg(at);
+            }
+            start.named = Absolute(named);
+        } else if (line.rfind("signpad ", 0) != 0) {
+            passOn += line + "\n";
+        }
     }
     start.loaderError = LoaderError(err.program);
     ReferLoadersWords(start, LastTried(trace));
