@@ -162,19 +162,32 @@ const std::vector<WordingCase> kCases = {
     {"port.staleLock", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"pid", 4321}},
      kPortHead + "잠금 파일 /var/lock/LCK..ttyS2은(는) 오래된 것입니다 (프로세스 4321 없음): 지워도 됩니다"},
     {"port.free", kPort, kPortHead + "/dev/ttyS2 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"},
-    {"port.absent", With(kPort, {{"detail", "/dev/ttyS2: No such file or directory"}, {"ports", {"ttyS0"}}}),
-     kPortHead + "/dev/ttyS2 이 컴퓨터에 없습니다 (/dev/ttyS2: No such file or directory). 있는 포트: ttyS0. 패드 어댑터의 이름이 붙은 포트를 "
+    // Windows: the system's words and code.
+    {"port.inUse", With(kPort, {{"device", "\\\\.\\COM3"}, {"why", "system"}, {"systemError", 5}, {"error", "액세스가 거부되었습니다."}}),
+     kPortHead + "\\\\.\\COM3 다른 프로그램이 쓰고 있습니다 (액세스가 거부되었습니다. (5)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 "
+                 "시도하십시오"},
+    {"port.absent",
+     With(kPort, {{"device", "\\\\.\\COM3"}, {"why", "system"}, {"systemError", 2}, {"error", "파일을 찾을 수 없습니다."}, {"ports", {"COM1"}}}),
+     kPortHead + "\\\\.\\COM3 이 컴퓨터에 없습니다 (파일을 찾을 수 없습니다. (2)). 있는 포트: COM1. 패드 어댑터의 이름이 붙은 포트를 고르십시오. "
+                 "목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", {{"port", "C:\\x"}, {"names", {"C:\\x"}}, {"device", "\\\\.\\C:\\x"}, {"why", "notPortName"}, {"ports", Facts::array()}},
+     "선택한 포트 \"C:\\x\" (C:\\x): \\\\.\\C:\\x 이 컴퓨터에 없습니다 (\"C:\\x\"은(는) 포트 이름이 아닙니다). 있는 포트: 없음. 패드 어댑터의 이름이 "
+     "붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+     " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"device", "\\\\.\\LPT1"}, {"why", "notCharDevice"}, {"ports", Facts::array()}}),
+     kPortHead + "\\\\.\\LPT1 이 컴퓨터에 없습니다 (\\\\.\\LPT1은(는) 직렬 장치가 아닙니다). 있는 포트: 없음. 패드 어댑터의 이름이 붙은 포트를 "
                  "고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
 #ifdef _WIN32
                  " (장치 관리자 > 포트(COM 및 LPT))"
 #endif
     },
-    // Windows: the system's words.
-    {"port.inUse", With(kPort, {{"device", "\\\\.\\COM3"}, {"detail", "액세스가 거부되었습니다. (5)"}}),
-     kPortHead + "\\\\.\\COM3 다른 프로그램이 쓰고 있습니다 (액세스가 거부되었습니다. (5)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 "
-                 "시도하십시오"},
-    {"port.noPermission", With(kPort, {{"detail", "그룹 dialout"}}), kPortHead + "/dev/ttyS2 열 권한이 없습니다 (그룹 dialout)"},
-    {"port.unknown", With(kPort, {{"detail", "/dev/ttyS2: Input/output error"}}), kPortHead + "/dev/ttyS2 열 수 없습니다 (/dev/ttyS2: Input/output error)"},
     // A name the user typed is shown as other names are: an escape byte
     // never reaches the terminal.
     {"port.free", {{"port", "\x1B]0;x\x07"}, {"names", {"\x1B]0;x\x07"}}, {"device", "/dev/\x1B]0;x\x07"}},

@@ -111,6 +111,9 @@ std::string PortDetail(const Facts &f) {
     const auto withHolders = [&holders](const std::string &what) { return what + (holders.empty() ? "" : ": " + holders); };
     std::string detail;
     if (why == "noComNumber") detail = NoComNumberText(S(f, "device"));
+    else if (why == "notPortName") detail = "\"" + Shown(S(f, "port")) + "\"은(는) 포트 이름이 아닙니다";
+    else if (why == "notCharDevice") detail = device + "은(는) 직렬 장치가 아닙니다";
+    else if (why == "system") detail = S(f, "error") + " (" + S(f, "systemError") + ")";
     else if (why == "notFound" || why == "open" || why == "stat") detail = device + ": " + S(f, "error");
     else if (why == "notDevice") detail = device + "은(는) 장치가 아닙니다";
     else if (why == "notSerial")
@@ -131,7 +134,7 @@ std::string PortDetail(const Facts &f) {
         access.inSession = B(f, "inSession");
         access.inDatabase = B(f, "inDatabase");
         detail = NoPermissionAdvice(access);
-    } else detail = S(f, "detail");
+    }
     return detail.empty() ? "" : " (" + detail + ")";
 }
 
@@ -403,7 +406,7 @@ const std::vector<CodeWording> kTable = {
      }},
     {"port.free", {"port", "names", "device"},
      [](const Facts &f) { return PortLine(f, "열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"); }},
-    {"port.absent", {"port", "names", "device", "why", "error", "kind", "driver", "detail", "ports"},
+    {"port.absent", {"port", "names", "device", "why", "systemError", "error", "kind", "driver", "ports"},
      [](const Facts &f) {
          const std::string list = Joined(f, "ports", ", ");
          return PortLine(f, "이 컴퓨터에 없습니다" + Detail(f) + ". 있는 포트: " + (list.empty() ? std::string("없음") : Shown(list)) +
@@ -414,13 +417,13 @@ const std::vector<CodeWording> kTable = {
 #endif
          );
      }},
-    {"port.inUse", {"port", "names", "device", "how", "holders", "lockFile", "detail"},
+    {"port.inUse", {"port", "names", "device", "how", "holders", "lockFile", "why", "systemError", "error"},
      [](const Facts &f) {
          return PortLine(f, "다른 프로그램이 쓰고 있습니다" + Detail(f) + ". POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오");
      }},
-    {"port.noPermission", {"port", "names", "device", "group", "gid", "mode", "user", "inSession", "inDatabase", "detail"},
+    {"port.noPermission", {"port", "names", "device", "group", "gid", "mode", "user", "inSession", "inDatabase"},
      [](const Facts &f) { return PortLine(f, "열 권한이 없습니다" + Detail(f)); }},
-    {"port.unknown", {"port", "names", "device", "why", "error", "detail"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
+    {"port.unknown", {"port", "names", "device", "why", "systemError", "error"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
     {"port.unconfirmed", {"port", "names", "device", "uncheckedPids", "lockUnclear"},
      [](const Facts &f) {
          const std::size_t unchecked = f.contains("uncheckedPids") && f["uncheckedPids"].is_array() ? f["uncheckedPids"].size() : 0;
