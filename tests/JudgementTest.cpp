@@ -1,4 +1,5 @@
 #include "Judgement.h"
+#include "Wording.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,13 @@ void PrintTo(const Line &line, std::ostream *os) {
     *os << static_cast<int>(line.verdict) << " " << line.code << " " << line.facts.dump();
 }
 
+// A stage's checks; every code a judge gives must have its words.
 Lines StageLines(const doctor::Diagnosis &d, int stage) {
     Lines lines;
-    for (const doctor::Check &check : d.checks)
+    for (const doctor::Check &check : d.checks) {
+        EXPECT_NE(doctor::FindWording(check.code), nullptr) << check.code << " has no row in the wording table";
         if (check.stage == stage) lines.push_back({check.verdict, check.code, check.facts});
+    }
     return lines;
 }
 

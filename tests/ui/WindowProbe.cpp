@@ -16,6 +16,8 @@
 //               text of the static control just before it in the z-order
 //               (one that answers WM_GETDLGCODE with DLGC_STATIC), by which
 //               Windows' accessibility layer names it; "-" for none
+//   field       prints "field WIDTH": the width of the port box's own edit
+//               field, where the port shows
 // usage: window_probe [focus|box|close|endsession|rect|labels]
 #include "FormDescription.h"
 #include "WideText.h"
@@ -80,6 +82,14 @@ BOOL CALLBACK PrintLabel(HWND window, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK PrintField(HWND window, LPARAM) {
+    if (!InComboBox(window)) return TRUE;
+    RECT r;
+    GetWindowRect(window, &r);
+    std::printf("field %ld\n", r.right - r.left);
+    return TRUE;
+}
+
 } // namespace
 
 struct Box {
@@ -131,6 +141,10 @@ int main(int argc, char **argv) {
         const RECT &w = monitor.rcWork;
         std::printf("rect %ld %ld %ld %ld work %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom, w.left, w.top,
                     w.right, w.bottom);
+        return 0;
+    }
+    if (only == "field") {
+        EnumChildWindows(form, PrintField, 0);
         return 0;
     }
     if (only == "labels") {

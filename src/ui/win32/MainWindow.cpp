@@ -336,7 +336,19 @@ std::vector<ui::Rect> Form::Places() {
     // again to where they are would cost a server round trip each.
     if (client.right == arranged_.cx && client.bottom == arranged_.cy) return {};
     arranged_ = {client.right, client.bottom};
-    return ui::Arrange({client.right, client.bottom}, dpi_);
+    std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
+    // The port box's drop-down button is as wide as the system's scroll
+    // bars at the system's dpi, whatever the form is laid out at. Where the
+    // form is smaller to fit the screen, the box grows by what the button
+    // is wider than the design's (17 pixels at 96 dpi), so that its field
+    // keeps its designed width and the port stays legible.
+    const int button = GetSystemMetrics(SM_CXVSCROLL);
+    const int designedButton = ui::Scaled(17, dpi_);
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == ControlKind::ComboBox && button > designedButton)
+            places[i].width += button - designedButton;
+    return places;
 }
 
 void Form::Arrange() {
