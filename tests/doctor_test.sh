@@ -473,6 +473,18 @@ if [ -x "$bin/SignPadTest" ]; then
     "$([ "$(window_fate "$work/inst/SignPadTest")" = 127 ] && [ $rc = 2 ] && [[ "$words" == "$work/inst/libzelkpos.so: "* ]] &&
        has "$out" "[1] 정보  $work/inst/signpad은(는) 다른 폴더의 $work/other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다" &&
        has "$out" "[2] 실패  창 프로그램 SignPadTest이(가) 시작되지 않습니다: $words"; echo $?)"
+  # The window not a program that runs, or a script whose loader is not
+  # its own: said, never passed.
+  rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$signpad" "$bin/libzelkpos.so" "$work/inst/"
+  cp "$bin/SignPadTest" "$work/inst/" && chmod 644 "$work/inst/SignPadTest"
+  run "$work/inst/signpad-doctor"
+  expect "the window without execute permission: stage 2 says what its file is" \
+    "$([ $rc = 2 ] && has "$out" "[2] 실패  SignPadTest을(를) 실행할 수 없습니다: $work/inst/SignPadTest: 실행 권한이 없습니다 (권한 644)"; echo $?)"
+  printf '#!/bin/sh\nexec /nowhere/SignPadTest "$@"\n' >"$work/inst/SignPadTest" && chmod 755 "$work/inst/SignPadTest"
+  run "$work/inst/signpad-doctor"
+  expect "the window a script: its libraries said not checked, nothing passed for it" \
+    "$([ $rc = 0 ] && has "$out" "[2] 정보  창 프로그램 SignPadTest은(는) 스크립트여서 그 라이브러리를 확인하지 못했습니다: $work/inst/SignPadTest" &&
+       ! grep -q '창 프로그램 SignPadTest: 필요한' <<<"$out"; echo $?)"
   run "$doctor"
   expect "the window beside the doctor with what it needs: named as found" \
     "$([ $rc = 0 ] && has "$out" "[2] 통과  창 프로그램 SignPadTest: 필요한 라이브러리를 모두 찾았습니다 ($bin/libzelkpos.so)"; echo $?)"
