@@ -37,7 +37,8 @@ wineserver -p || true # one server kept for every start
 
 # SignPadTest as a till gets it: deployed, packed and installed silently.
 cmake --install "$tree" --prefix "$work/deploy" --strip >/dev/null
-setup=$(bash scripts/windows-installer.sh "$work/deploy/bin" 0 x86_64 "$work/setup")
+version=$(sed -n 's/^!define VERSION "\(.*\)"$/\1/p' "$work/deploy/setup/product.nsh")
+setup=$(bash scripts/windows-installer.sh "$work/deploy/bin" "$version" x86_64 "$work/setup")
 wine "$setup" /S '/D=C:\SignPadTest' >/dev/null 2>&1
 wineserver -w
 installed=$WINEPREFIX/drive_c/SignPadTest

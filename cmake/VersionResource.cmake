@@ -5,6 +5,16 @@
 # Publisher.
 set(SIGNPAD_COMPANY "SignPadTest" CACHE STRING
     "CompanyName of the Windows files' version resources, and the Publisher of the installer's Apps entry")
+# The company as each file that carries it quotes it, so that a name such
+# as (주)젤크 "POS" reaches Windows as it was given: a resource script's
+# string ("" for a quote, \\ for a backslash); NSIS's text of a version
+# resource ($\" for a quote), and its strings read when the installer runs
+# (the Apps entry's Publisher: $$ for a dollar sign, too).
+string(REPLACE "\\" "\\\\" SIGNPAD_COMPANY_RC "${SIGNPAD_COMPANY}")
+string(REPLACE "\"" "\"\"" SIGNPAD_COMPANY_RC "${SIGNPAD_COMPANY_RC}")
+string(REPLACE "\"" "$\\\"" SIGNPAD_COMPANY_NSIS_TEXT "${SIGNPAD_COMPANY}")
+string(REPLACE "$" "$$" SIGNPAD_COMPANY_NSIS "${SIGNPAD_COMPANY}")
+string(REPLACE "\"" "$\\\"" SIGNPAD_COMPANY_NSIS "${SIGNPAD_COMPANY_NSIS}")
 if(NOT WIN32)
   function(signpad_version_resource)
   endfunction()

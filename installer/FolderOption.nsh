@@ -101,12 +101,19 @@ FunctionEnd
 ; program already is (the Apps entry's InstallLocation), so that an upgrade,
 ; silent or not, replaces that install instead of making a second one; else
 ; the default folder. A /D= that cannot be the folder, or one NSIS would
-; not take as /D= (quoted, "/d="), ends the installer with EXIT_FOLDER.
+; not take as /D= (quoted, "/d="), ends the installer with EXIT_FOLDER, and
+; so does an InstallLocation that can no longer be one (now a file, its
+; drive gone): the install never goes elsewhere unasked.
+; NSIS reads switches only before /D=, but a deployment tool may write
+; them after it ("/D=C:\Till\X /S"): a "/" cannot be in a folder's name, so
+; from the first " /" on the rest are switches, and a /S among them makes
+; the run silent, as it would before /D=.
 Function ChooseFolder
   Push $0
   Push $1
   Push $2
   Push $3
+  Push $4
   System::Call 'kernel32::GetCommandLineW() t .r0'
   StrLen $1 $CMDLINE
   StrCpy $2 $0 4 $1
@@ -115,6 +122,26 @@ Function ChooseFolder
     ; the characters it does not like.
     IntOp $1 $1 + 4
     StrCpy $0 $0 "" $1
+    StrCpy $1 0
+    ${Do}
+      StrCpy $2 $0 2 $1
+      ${IfThen} $2 == "" ${|} ${Break} ${|}
+      ${If} $2 == " /"
+        StrCpy $3 "$0 " "" $1
+        StrCpy $0 $0 $1
+        StrCpy $4 0
+        ${Do}
+          StrCpy $2 $3 4 $4
+          ${IfThen} $2 == "" ${|} ${Break} ${|}
+          ${If} $2 S== " /S "
+            SetSilent silent
+          ${EndIf}
+          IntOp $4 $4 + 1
+        ${Loop}
+        ${Break}
+      ${EndIf}
+      IntOp $1 $1 + 1
+    ${Loop}
     ; one trailing backslash is still the same folder
     StrCpy $2 $0 1 -1
     StrLen $3 $0
@@ -146,8 +173,12 @@ Function ChooseFolder
       ${If} $0 != ""
         Push $0
         Call FolderProblem
-        Pop $2
-        ${IfThen} $2 == "" ${|} StrCpy $INSTDIR $0 ${|}
+        Pop $1
+        ${If} $1 == ""
+          StrCpy $INSTDIR $0
+        ${Else}
+          StrCpy $1 "$1 이 폴더는 앱 목록에 ${APP}이(가) 설치된 폴더로 적혀 있어, 다른 곳에 설치하지 않았습니다. 그 설치를 제거(설정 > 앱)한 뒤 다시 설치하십시오."
+        ${EndIf}
       ${EndIf}
     ${EndIf}
   ${EndIf}
@@ -156,8 +187,26 @@ Function ChooseFolder
     SetErrorLevel ${EXIT_FOLDER}
     !insertmacro Leave
   ${EndIf}
+  Pop $4
   Pop $3
   Pop $2
   Pop $1
+  Pop $0
+FunctionEnd
+
+; InstalledElsewhere: $R9 <- the reason when the program is installed in
+; another folder than $INSTDIR (the Apps entry's InstallLocation, with its
+; list there), "" when not: a second copy would take the Apps entry and the
+; shortcut, and leave the first one orphaned.
+Function InstalledElsewhere
+  Push $0
+  StrCpy $R9 ""
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ; compared as Windows compares names, whatever the case
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+  ${AndIf} ${FileExists} "$0\${LIST}"
+    StrCpy $R9 "${APP}이(가) 이미 $0에 설치되어 있습니다. 두 곳에 설치하지 않으므로 $INSTDIR에는 아무것도 설치하지 않았습니다. 그 설치를 업그레이드하려면 /D= 없이 실행하고, 다른 폴더로 옮기려면 먼저 제거(설정 > 앱)한 뒤 새 폴더에 설치하십시오."
+  ${EndIf}
   Pop $0
 FunctionEnd

@@ -29,6 +29,12 @@
 ;   will find (zelkpos-probe, run before anything is written, follows the
 ;   doctor's search order); an install of the other architecture, which
 ;   would share the shortcut and the Apps entry's name, stops it too.
+; - One install on the machine: /D= to another folder than the one the
+;   program is installed in stops it (it would orphan the first copy).
+; - The Apps entry runs a copy of the uninstaller kept outside the folder
+;   (KEPT), which takes the folder from the entry: the commands a deployment
+;   tool runs name no folder of the till's, whatever characters it has, and
+;   still work when the folder has been deleted by hand.
 ; - One install or uninstall at a time on the machine: a second waits for
 ;   the first (a mutex), so two at once end as one whole install.
 ;
@@ -43,18 +49,21 @@
 !define EXIT_ARCH 8    ; the vendor's zelkpos.dll, or an install already
                        ; there, is of the other architecture
 !define EXIT_BUSY 9    ; another install or uninstall ran on past the wait
+!define EXIT_ELSEWHERE 13 ; installed in another folder than /D= names
+!define EXIT_GONE 14   ; uninstall: the folder was gone; its Apps entry removed
 ;
-; makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DARCH=x86_64|i686
+; makensis -INPUTCHARSET UTF8 -DARCH=x86_64|i686
 ;          -DFILES=<files.nsh> -DOUTFILE=<setup.exe> [-DSIGN=<command>]
-;          -DSETUP=<folder> -DFILE_VERSION=1.0.0.0 -DSIZE_KB=<n>
+;          -DSETUP=<folder> -DSIZE_KB=<n>
 ; FILES (made by scripts/windows-installer.sh from the program folder)
 ; defines STANDIN (the stand-in zelkpos.dll) with its fingerprint
 ; STANDIN_FP, and the macros ForEachFile CALL (CALL NAME FINGERPRINT
 ; SOURCE for every other file), ForEachFolder CALL (parents first) and
 ; RemoveFolders. SIGN, when given, signs the uninstaller as it is made
 ; (%1: the file). SETUP holds what the installer carries but does not
-; install (zelkpos-probe.exe, and product.nsh with the COMPANY); SIZE_KB is
-; what the folder's files take.
+; install (zelkpos-probe.exe; product.nsh with the build's VERSION,
+; FILE_VERSION and COMPANY; the icon); SIZE_KB is what the folder's files
+; take.
 
 Unicode true
 ; The installer is of the program's own architecture: a 64-bit one for the
@@ -94,9 +103,22 @@ RequestExecutionLevel admin
   !define OTHER_BITS "64비트(x86_64)"
 !endif
 !define OTHER_SETUP "${APP}-${VERSION}-${OTHER_ARCH}-setup.exe"
+; Where the Apps entry's uninstaller is kept: a folder of the programs'
+; Program Files, which only administrators may write.
+!if ${ARCH} == "x86_64"
+  !define KEPT "$PROGRAMFILES64\${APP}"
+!else
+  !define KEPT "$PROGRAMFILES32\${APP}"
+!endif
+!define KEPT_UNINSTALLER "${KEPT}\${APP}-uninstall.exe"
+; The outermost folder on the way to the install folder that the first
+; install made (the folder itself, or one of its parents), in the Apps entry.
+!define MADE_FROM "SignPadTestFoldersMadeFrom"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
+Icon "${SETUP}\SignPadTest.ico"
+UninstallIcon "${SETUP}\SignPadTest.ico"
 ShowInstDetails show
 
 Page directory "" "" CheckFolderPage
@@ -111,11 +133,11 @@ LoadLanguageFile "${NSISDIR}\Contrib\Language files\Korean.nlf"
 VIProductVersion "${FILE_VERSION}"
 VIFileVersion "${FILE_VERSION}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "ProductName" "${APP}"
-VIAddVersionKey /LANG=${LANG_KOREAN} "CompanyName" "${COMPANY}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "CompanyName" "${COMPANY_TEXT}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "FileDescription" "${APP} ${VERSION} ${ARCH} 설치 및 제거"
 VIAddVersionKey /LANG=${LANG_KOREAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_KOREAN} "LegalCopyright" "© ${COMPANY}"
+VIAddVersionKey /LANG=${LANG_KOREAN} "LegalCopyright" "© ${COMPANY_TEXT}"
 
 !define MSG_FOREIGN "$INSTDIR에 이 설치 프로그램이 넣지 않은(또는 그 뒤에 바뀐) $R9이(가) 있습니다. 덮어쓰지 않았고 아무것도 설치하지 않았습니다. 다른 폴더를 고르거나 그 파일을 먼저 옮기십시오."
 !define MSG_RUNNING "$R9을(를) 프로그램이 쓰고 있습니다. ${APP} 프로그램을 모두 닫고 다시 실행하십시오. 아무것도 바꾸지 않았습니다."
@@ -435,7 +457,17 @@ Function ${UN}InUse
       IntOp $1 $1 & 1 ; FILE_ATTRIBUTE_READONLY
       ${If} $2 = 5 ; ERROR_ACCESS_DENIED
       ${AndIf} $1 = 0
-        StrCpy $0 1
+        ; A file nobody may write (its permissions, or immutable) refuses
+        ; even its attributes with every sharing allowed; it is not in use,
+        ; and its removal will fail on its own.
+        System::Call 'kernel32::CreateFileW(w r0, i 0x100, i 7, p 0, i 3, i 0x80, p 0) p .r1 ?e'
+        Pop $2
+        ${If} $1 != -1
+          System::Call 'kernel32::CloseHandle(p r1)'
+          StrCpy $0 1
+        ${Else}
+          StrCpy $0 0
+        ${EndIf}
       ${Else}
         StrCpy $0 0
       ${EndIf}
@@ -521,6 +553,29 @@ Function ${UN}InsideName
   Exch $0
 FunctionEnd
 
+; ParentFolder: [path] -> the folder it is in, "" for a drive's root.
+Function ${UN}ParentFolder
+  Exch $0
+  Push $1
+  Push $2
+  StrLen $1 $0
+  ${Do}
+    IntOp $1 $1 - 1
+    ${If} $1 < 3
+      StrCpy $0 ""
+      ${Break}
+    ${EndIf}
+    StrCpy $2 $0 1 $1
+    ${If} $2 == "\"
+      StrCpy $0 $0 $1
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Function ${UN}TrimNewline
   Exch $0
   Push $1
@@ -566,18 +621,24 @@ FunctionEnd
 Function .onInit
   ; before the first plugin call
   !insertmacro OwnPluginsDir
-  Call RefuseOldWindows
   !if ${ARCH} == "x86_64"
     SetRegView 64
   !endif
   InitPluginsDir
+  ; first, since it reads a /S written after /D=: no box may wait then
   Call ChooseFolder
+  Call RefuseOldWindows
 FunctionEnd
 
 Function CheckFolderPage
   Push $INSTDIR
   Call FolderProblem
   Pop $R9
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9"
+    Abort
+  ${EndIf}
+  Call InstalledElsewhere
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9"
     Abort
@@ -618,6 +679,12 @@ Section "Install"
   ${If} $R9 != ""
     MessageBox MB_ICONSTOP "$R9" /SD IDOK
     SetErrorLevel ${EXIT_FOLDER}
+    !insertmacro Leave
+  ${EndIf}
+  Call InstalledElsewhere
+  ${If} $R9 != ""
+    MessageBox MB_ICONSTOP "$R9" /SD IDOK
+    SetErrorLevel ${EXIT_ELSEWHERE}
     !insertmacro Leave
   ${EndIf}
   Call NewerInstalled

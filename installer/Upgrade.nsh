@@ -45,42 +45,22 @@ Function Adoptable
 FunctionEnd
 
 ; WriteEntryLocation LOCATION: the Apps entry's values that name the
-; folder. A deployment tool runs QuietUninstallString (as cmd /c "<it>",
-; or as it stands: it starts with cmd.exe) and takes its status: it runs a
-; copy of the uninstaller from the temporary folder with _?= (last,
-; unquoted), which returns only once the program is gone, with its real
-; status; uninstall.exe run as it is would return at once. UninstallString
-; stays the plain one that Settings > Apps runs (and that tools append /S
-; to).
+; folder. Its uninstall commands run the uninstaller kept in KEPT, which
+; takes the folder from InstallLocation: they hold no folder of the till's,
+; so cmd reads them the same whatever characters the folder has (& ^ %),
+; and they work when the folder has been deleted by hand. A deployment tool
+; runs QuietUninstallString (as cmd /c "<it>", or as it stands: it starts
+; with cmd.exe) and takes its status: it runs a copy of the uninstaller
+; from the temporary folder with _?= (last, unquoted), which returns only
+; once the program is gone, with its real status; the kept uninstaller run
+; as it is, as Settings > Apps runs UninstallString (and tools with /S
+; appended), returns at once.
 !macro WriteEntryLocation LOCATION
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${LOCATION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${LOCATION}\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" 'cmd.exe /d /c copy /y "${LOCATION}\uninstall.exe" "%TEMP%\${APP}-uninstall.exe" >nul && "%TEMP%\${APP}-uninstall.exe" /S _?=${LOCATION}'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${KEPT_UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" 'cmd.exe /d /c copy /y "${KEPT_UNINSTALLER}" "%TEMP%\${APP}-uninstall.exe" >nul && "%TEMP%\${APP}-uninstall.exe" /S _?=${KEPT}'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${LOCATION}\${APP}.exe,0"
 !macroend
-
-; ParentFolder: [path] -> the folder it is in, "" for a drive's root.
-Function ParentFolder
-  Exch $0
-  Push $1
-  Push $2
-  StrLen $1 $0
-  ${Do}
-    IntOp $1 $1 - 1
-    ${If} $1 < 3
-      StrCpy $0 ""
-      ${Break}
-    ${EndIf}
-    StrCpy $2 $0 1 $1
-    ${If} $2 == "\"
-      StrCpy $0 $0 $1
-      ${Break}
-    ${EndIf}
-  ${Loop}
-  Pop $2
-  Pop $1
-  Exch $0
-FunctionEnd
 
 ; OutermostMissing: [path] -> the outermost folder of the path, itself
 ; included, that is not there (the path when its parent is there).
@@ -244,7 +224,10 @@ Function MoveEarlierAside
   StrCpy $R6 0
   ; The list's names first, read from a copy: the list itself moves too.
   Delete "$PLUGINSDIR\earlier.files"
-  CopyFiles /SILENT "$INSTDIR\${LIST}" "$PLUGINSDIR\earlier.files"
+  ; (a first install has none: copying it would show "copy failed")
+  ${If} ${FileExists} "$INSTDIR\${LIST}"
+    CopyFiles /SILENT "$INSTDIR\${LIST}" "$PLUGINSDIR\earlier.files"
+  ${EndIf}
   ClearErrors
   FileOpen $0 "$PLUGINSDIR\earlier.files" r
   ${IfNot} ${Errors}
@@ -403,8 +386,19 @@ Function Upgrade
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
   ${EndIf}
+  ; The Apps entry's uninstaller, beside the earlier one until the end.
+  ${If} $R6 = 0
+    ClearErrors
+    CreateDirectory "${KEPT}"
+    WriteUninstaller "${KEPT_UNINSTALLER}.new"
+    ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
+  ${EndIf}
   ${If} $R6 = 0
     Call WriteList
+  ${EndIf}
+  ${If} $R6 = 0
+    System::Call 'kernel32::MoveFileExW(w "${KEPT_UNINSTALLER}.new", w "${KEPT_UNINSTALLER}", i 9) i .r0'
+    ${IfThen} $0 = 0 ${|} StrCpy $R6 1 ${|}
   ${EndIf}
   ${If} $R6 = 0
     ClearErrors
@@ -421,7 +415,15 @@ Function Upgrade
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; What the uninstaller may remove on the way to the folder: only what
+    ; the first install made (an upgrade keeps the first one's).
+    ${If} $MadeFrom != ""
+      WriteRegStr HKLM "${UNINSTALL_KEY}" "${MADE_FROM}" "$MadeFrom"
+    ${EndIf}
     ${IfThen} ${Errors} ${|} StrCpy $R6 1 ${|}
+    ; Not this process's current folder any more: an uninstall that comes
+    ; next must be able to remove it, even while this process ends.
+    SetOutPath "$TEMP"
   ${EndIf}
   ${If} $R6 = 1
     Goto failed
@@ -475,7 +477,10 @@ Function RollBack
       Delete "$INSTDIR\zelkpos.dll"
     ${EndIf}
     Delete "$INSTDIR\${LIST}"
+    Delete "${KEPT_UNINSTALLER}.new"
     ${If} $OldLocation == ""
+      Delete "${KEPT_UNINSTALLER}"
+      RMDir "${KEPT}"
       DeleteRegKey HKLM "${UNINSTALL_KEY}"
       Delete "$SMPROGRAMS\${APP}\${APP}.lnk"
       Delete "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk"

@@ -1,4 +1,5 @@
 #include "Judgement.h"
+#include "Wording.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,13 @@ void PrintTo(const Line &line, std::ostream *os) {
     *os << static_cast<int>(line.verdict) << " " << line.code << " " << line.facts.dump();
 }
 
+// A stage's checks; every code a judge gives must have its words.
 Lines StageLines(const doctor::Diagnosis &d, int stage) {
     Lines lines;
-    for (const doctor::Check &check : d.checks)
+    for (const doctor::Check &check : d.checks) {
+        EXPECT_NE(doctor::FindWording(check.code), nullptr) << check.code << " has no row in the wording table";
         if (check.stage == stage) lines.push_back({check.verdict, check.code, check.facts});
+    }
     return lines;
 }
 
@@ -174,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                       s.end = Exited(0);
                       s.end.code = 0xC0000135;
                       s.named.clear();
-                      s.missingDlls = {"/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"};
+                      s.missingDlls = {{"/sp/libzelkpos.so", "other.dll", ""}};
                   }),
                   {kUsed},
                   {{Verdict::Fail, "start.ended",
                     {{"path", "/sp/libzelkpos.so"}, {"end", {{"started", true}, {"exitCode", 0xC0000135}, {"windowsStatus", "0xC0000135"}}}}},
-                   {Verdict::Fail, "start.dllMissing", {{"detail", "/sp/libzelkpos.so에 필요한 other.dll을(를) 찾을 수 없습니다"}}}}},
+                   {Verdict::Fail, "start.dllMissing", {{"needer", "/sp/libzelkpos.so"}, {"dll", "other.dll"}, {"refusal", ""}}}}},
         StartCase{"AnExeInTheName", With([](doctor::StartFacts &s) {
                       s.files[0].format = "PE x64 EXE";
                       s.files[0].matches = false;

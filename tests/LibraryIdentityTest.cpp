@@ -45,36 +45,42 @@ TEST(Sha256, KnownVectorsInAnyPieces) {
         }
 }
 
-void Put(std::vector<unsigned char> &b, std::size_t at, uint64_t value, int width) {
-    for (int i = 0; i < width; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+void Put(std::vector<unsigned char> &b, std::size_t at, uint64_t value, int width, bool little = true) {
+    for (int i = 0; i < width; ++i)
+        b[at + static_cast<std::size_t>(little ? i : width - 1 - i)] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-// A 64-bit little-endian ELF library: one loadable segment whose addresses
-// are 0x10000 past its offsets, and a dynamic section naming its string
-// table and, when `soname` is set, its SONAME.
-std::vector<unsigned char> Library(bool soname) {
+// An ELF library of either class and byte order: one loadable segment whose
+// addresses are 0x10000 past its offsets, and a dynamic section naming its
+// string table and, when `soname` is set, its SONAME.
+std::vector<unsigned char> Library(bool soname, bool wide = true, bool little = true) {
     std::vector<unsigned char> b(0x300, 0);
-    std::memcpy(b.data(), "\x7F" "ELF\x02\x01\x01", 7);
-    Put(b, 16, 3, 2);     // ET_DYN
-    Put(b, 18, 62, 2);    // x86-64
-    Put(b, 32, 64, 8);    // program headers
-    Put(b, 54, 56, 2);
-    Put(b, 56, 2, 2);
-    // PT_LOAD: the whole file at 0x10000.
-    Put(b, 64, 1, 4);
-    Put(b, 64 + 8, 0, 8);
-    Put(b, 64 + 16, 0x10000, 8);
-    Put(b, 64 + 32, b.size(), 8);
-    // PT_DYNAMIC at 0x200.
-    Put(b, 120, 2, 4);
-    Put(b, 120 + 8, 0x200, 8);
-    Put(b, 120 + 16, 0x10200, 8);
-    Put(b, 120 + 32, 48, 8);
-    Put(b, 0x200, 5, 8); // DT_STRTAB
-    Put(b, 0x208, 0x10280, 8);
+    const int word = wide ? 8 : 4;
+    const auto put = [&b, little](std::size_t at, uint64_t value, int width) { Put(b, at, value, width, little); };
+    std::memcpy(b.data(), "\x7F" "ELF", 4);
+    b[4] = wide ? 2 : 1;
+    b[5] = little ? 1 : 2;
+    b[6] = 1;
+    put(16, 3, 2); // ET_DYN
+    put(18, wide ? 62 : 20, 2);
+    put(wide ? 32 : 28, 64, word); // program headers
+    put(wide ? 54 : 42, wide ? 56 : 32, 2);
+    put(wide ? 56 : 44, 2, 2);
+    const std::size_t load = 64, dynamic = load + (wide ? 56 : 32);
+    // PT_LOAD: the whole file at 0x10000; PT_DYNAMIC at 0x200.
+    put(load, 1, 4);
+    put(load + (wide ? 8 : 4), 0, word);
+    put(load + (wide ? 16 : 8), 0x10000, word);
+    put(load + (wide ? 32 : 16), b.size(), word);
+    put(dynamic, 2, 4);
+    put(dynamic + (wide ? 8 : 4), 0x200, word);
+    put(dynamic + (wide ? 16 : 8), 0x10200, word);
+    put(dynamic + (wide ? 32 : 16), 6 * word, word);
+    put(0x200, 5, word); // DT_STRTAB
+    put(0x200 + word, 0x10280, word);
     if (soname) {
-        Put(b, 0x210, 14, 8); // DT_SONAME
-        Put(b, 0x218, 1, 8);
+        put(0x200 + 2 * word, 14, word); // DT_SONAME
+        put(0x200 + 3 * word, 1, word);
     }
     std::memcpy(b.data() + 0x281, "libzelkpos.so.7", 15);
     return b;
@@ -99,6 +105,11 @@ TEST(ElfSoname, TheNameTheLibraryGivesItself) {
         const std::optional<std::string> name = doctor::ElfSoname(Reader(part), part.size());
         if (cut >= 64) EXPECT_EQ(name, std::optional<std::string>("")) << cut;
         else EXPECT_EQ(name, std::nullopt) << cut;
+    }
+    // The 32-bit and big-endian layouts.
+    for (const auto &[wide, little] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+        const std::vector<unsigned char> other = Library(true, wide, little);
+        EXPECT_EQ(doctor::ElfSoname(Reader(other), other.size()), std::optional<std::string>("libzelkpos.so.7")) << wide << little;
     }
     const std::vector<unsigned char> pe{'M', 'Z', 0, 0};
     EXPECT_EQ(doctor::ElfSoname(Reader(pe), pe.size()), std::nullopt);

@@ -136,8 +136,8 @@ TEST(LoaderTrace, StandardErrorSharedWithTheProgram) {
     };
     const Case cases[] = {
         {"glibc 2.36 tags in ten places", 4242,
-         "      4242:\tfind library=libzelkpos.so [0]; searching\nzelkpos banner on standard error\n      4242:\t\n",
-         "      4242:\tfind library=libzelkpos.so [0]; searching\n      4242:\t\n", "zelkpos banner on standard error\n"},
+         "      4242:\tcalling init: /v/libzelkpos.so\nzelkpos banner on standard error\n      4242:\t\n",
+         "      4242:\tcalling init: /v/libzelkpos.so\n      4242:\t\n", "zelkpos banner on standard error\n"},
         {"older ones in five; a pid of six digits untagged by spaces", 123456,
          "123456:\tcalling init: /v/libzelkpos.so\n", "123456:\tcalling init: /v/libzelkpos.so\n", ""},
         {"a line the program left unfinished, then the loader's", 77,
@@ -149,11 +149,36 @@ TEST(LoaderTrace, StandardErrorSharedWithTheProgram) {
          "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\n  77: not a tab\nno end",
          "", "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\n  77: not a tab\nno end"},
     };
+    const auto joined = [](const std::vector<std::string> &lines) {
+        std::string text;
+        for (const std::string &line : lines) text += line + "\n";
+        return text;
+    };
     for (const Case &c : cases) {
         const doctor::SharedStandardError split = doctor::SplitStandardError(c.text, c.pid);
-        EXPECT_EQ(split.trace, c.trace) << c.what;
+        EXPECT_EQ(joined(split.trace), c.trace) << c.what;
         EXPECT_EQ(split.program, c.program) << c.what;
     }
+    // A folder with a newline in its name, while the loader maps the
+    // libraries: the rest of its line, not the program's.
+    const doctor::SharedStandardError folder = doctor::SplitStandardError(
+        "        77:\tfind library=libzelkpos.so [0]; searching\n"
+        "        77:\t search path=/new\nline\t\t(LD_LIBRARY_PATH)\n"
+        "        77:\t  trying file=/new\nline/libzelkpos.so\n"
+        "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\n"
+        "        77:\tcalling init: /lib/libc.so.6\n"
+        "banner\n"
+        "        77:\tcalling fini: /new\nline/libzelkpos.so [0]\n"
+        "        77:\tcalling init: /new\n"
+        "not the loader's\n",
+        77);
+    const doctor::LoaderTrace read = doctor::ReadLoaderTrace(folder.trace, "libzelkpos.so");
+    ASSERT_EQ(read.searches.size(), 1u);
+    EXPECT_EQ(read.searches[0].dirs, "/new\nline");
+    EXPECT_EQ(doctor::LastTried(read), "/new\nline/libzelkpos.so");
+    EXPECT_EQ(read.finalised, (std::vector<std::string>{"/new\nline/libzelkpos.so"}));
+    EXPECT_EQ(folder.program, "./signpad: error while loading shared libraries: libzelkpos.so: cannot open\nbanner\nnot the loader's\n");
+
     // What is split off reads as the account it is.
     const doctor::SharedStandardError split = doctor::SplitStandardError(
         "      4242:\tfind library=libzelkpos.so [0]; searching\n"

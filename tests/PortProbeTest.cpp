@@ -104,7 +104,7 @@ TEST_F(PortTree, APseudoTerminalNoOneHoldsIsFree) {
     Drivers(PtySlaves());
     Process(kMinicom, "minicom"); // a process with nothing of the port's open
     const doctor::PortProbe probe = doctor::ProbePort(pts, {}, paths);
-    EXPECT_EQ(probe.state, State::Free) << probe.detail;
+    EXPECT_EQ(probe.state, State::Free) << probe.facts.dump();
     EXPECT_EQ(probe.device, pts);
     EXPECT_TRUE(probe.locks.empty());
 }

@@ -44,6 +44,19 @@ const std::vector<WordingCase> kCases = {
     {"program.missing", {{"programName", "signpad"}, {"program", "/sp/signpad"}},
      "signpad을(를) 찾을 수 없습니다: /sp/signpad (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)"},
     {"program.found", {{"program", "/sp/signpad"}, {"architecture", "ELF 64비트 x86-64"}}, "프로그램: /sp/signpad (ELF 64비트 x86-64)"},
+    {"program.notRunnable", {{"programName", "signpad"}, {"program", "/sp/signpad"}, {"fault", "notExecutable"}, {"detail", "644"}},
+     "signpad을(를) 실행할 수 없습니다: /sp/signpad: 실행 권한이 없습니다 (권한 644)"},
+    {"program.notRunnable", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"fault", "linkLoop"}},
+     "SignPadTest을(를) 실행할 수 없습니다: /sp/SignPadTest: 심볼릭 링크가 고리를 이룹니다"},
+    {"program.notRunnable", {{"programName", "signpad"}, {"program", "/sp/signpad"}, {"fault", "cutShort"}, {"detail", "잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"}},
+     "signpad을(를) 실행할 수 없습니다: /sp/signpad: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"},
+    {"program.pathTooLong", {{"limit", 4096}},
+     "설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+     "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오"},
+    {"program.linkedElsewhere", {{"program", "/sp/signpad"}, {"target", "/other/signpad"}},
+     "/sp/signpad은(는) 다른 폴더의 /other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다"},
+    {"program.script", {{"program", "/sp/signpad"}, {"runs", "/sp/signpad.real"}},
+     "/sp/signpad은(는) 스크립트입니다: 이 스크립트가 실행하는 /sp/signpad.real을(를) 시험합니다"},
     {"loader.untraced", {{"end", {{"started", true}, {"exitCode", 127}}}}, "로더가 프로그램의 시작을 기록하지 않았습니다 (상태 127(으)로 끝났습니다)"},
     {"search.place", {{"place", "RUNPATH(/sp/signpad)"}, {"dirs", "/sp"}}, "찾는 곳 RUNPATH(/sp/signpad) /sp"},
     {"search.placeAbsent", {{"place", "LD_LIBRARY_PATH"}}, "찾는 곳 LD_LIBRARY_PATH: 로더가 건너뜀 (없는 디렉터리)"},
@@ -100,8 +113,10 @@ const std::vector<WordingCase> kCases = {
      "라이브러리 파일 C:\\sp\\zelkpos.dll: 2바이트, 수정 2027-01-05 17:45:24 UTC, SHA-256 ab12, 버전 정보 없음"},
     {"library.unreadable", {{"path", "/sp/libzelkpos.so"}, {"why", "Permission denied"}},
      "라이브러리 파일 /sp/libzelkpos.so을(를) 읽을 수 없습니다: Permission denied"},
-    {"start.dllMissing", {{"detail", "C:\\sp\\zelkpos.dll에 필요한 other.dll을(를) 찾을 수 없습니다"}},
+    {"start.dllMissing", {{"needer", "C:\\sp\\zelkpos.dll"}, {"dll", "other.dll"}, {"refusal", ""}},
      "C:\\sp\\zelkpos.dll에 필요한 other.dll을(를) 찾을 수 없습니다"},
+    {"start.dllMissing", {{"needer", "C:\\sp\\zelkpos.dll"}, {"dll", "other.dll"}, {"refusal", "PE x86 DLL: 다른 아키텍처입니다"}},
+     "C:\\sp\\zelkpos.dll에 필요한 other.dll을(를) 쓸 수 없습니다: PE x86 DLL: 다른 아키텍처입니다"},
     {"entry.notChecked", {}, "라이브러리를 불러오지 못해 확인하지 못했습니다"},
     {"entry.forwardMissing", {{"name", "CallPosSetPath"}, {"forwardedTo", "vendorcore.SetPath"}},
      "CallPosSetPath 없음: vendorcore.SetPath(으)로 넘겨지는데 그 DLL을 찾을 수 없습니다 (프로그램이 시작되지 않습니다)"},
@@ -147,19 +162,32 @@ const std::vector<WordingCase> kCases = {
     {"port.staleLock", {{"port", "3"}, {"names", {"3", "ttyS2"}}, {"lockFile", "/var/lock/LCK..ttyS2"}, {"pid", 4321}},
      kPortHead + "잠금 파일 /var/lock/LCK..ttyS2은(는) 오래된 것입니다 (프로세스 4321 없음): 지워도 됩니다"},
     {"port.free", kPort, kPortHead + "/dev/ttyS2 열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"},
-    {"port.absent", With(kPort, {{"detail", "/dev/ttyS2: No such file or directory"}, {"ports", {"ttyS0"}}}),
-     kPortHead + "/dev/ttyS2 이 컴퓨터에 없습니다 (/dev/ttyS2: No such file or directory). 있는 포트: ttyS0. 패드 어댑터의 이름이 붙은 포트를 "
+    // Windows: the system's words and code.
+    {"port.inUse", With(kPort, {{"device", "\\\\.\\COM3"}, {"why", "system"}, {"systemError", 5}, {"error", "액세스가 거부되었습니다."}}),
+     kPortHead + "\\\\.\\COM3 다른 프로그램이 쓰고 있습니다 (액세스가 거부되었습니다. (5)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 "
+                 "시도하십시오"},
+    {"port.absent",
+     With(kPort, {{"device", "\\\\.\\COM3"}, {"why", "system"}, {"systemError", 2}, {"error", "파일을 찾을 수 없습니다."}, {"ports", {"COM1"}}}),
+     kPortHead + "\\\\.\\COM3 이 컴퓨터에 없습니다 (파일을 찾을 수 없습니다. (2)). 있는 포트: COM1. 패드 어댑터의 이름이 붙은 포트를 고르십시오. "
+                 "목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+                 " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", {{"port", "C:\\x"}, {"names", {"C:\\x"}}, {"device", "\\\\.\\C:\\x"}, {"why", "notPortName"}, {"ports", Facts::array()}},
+     "선택한 포트 \"C:\\x\" (C:\\x): \\\\.\\C:\\x 이 컴퓨터에 없습니다 (\"C:\\x\"은(는) 포트 이름이 아닙니다). 있는 포트: 없음. 패드 어댑터의 이름이 "
+     "붙은 포트를 고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
+#ifdef _WIN32
+     " (장치 관리자 > 포트(COM 및 LPT))"
+#endif
+    },
+    {"port.absent", With(kPort, {{"device", "\\\\.\\LPT1"}, {"why", "notCharDevice"}, {"ports", Facts::array()}}),
+     kPortHead + "\\\\.\\LPT1 이 컴퓨터에 없습니다 (\\\\.\\LPT1은(는) 직렬 장치가 아닙니다). 있는 포트: 없음. 패드 어댑터의 이름이 붙은 포트를 "
                  "고르십시오. 목록에 어댑터가 없으면 어댑터를 꽂고 드라이버를 설치하십시오"
 #ifdef _WIN32
                  " (장치 관리자 > 포트(COM 및 LPT))"
 #endif
     },
-    // Windows: the system's words.
-    {"port.inUse", With(kPort, {{"device", "\\\\.\\COM3"}, {"detail", "액세스가 거부되었습니다. (5)"}}),
-     kPortHead + "\\\\.\\COM3 다른 프로그램이 쓰고 있습니다 (액세스가 거부되었습니다. (5)). POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 "
-                 "시도하십시오"},
-    {"port.noPermission", With(kPort, {{"detail", "그룹 dialout"}}), kPortHead + "/dev/ttyS2 열 권한이 없습니다 (그룹 dialout)"},
-    {"port.unknown", With(kPort, {{"detail", "/dev/ttyS2: Input/output error"}}), kPortHead + "/dev/ttyS2 열 수 없습니다 (/dev/ttyS2: Input/output error)"},
     // A name the user typed is shown as other names are: an escape byte
     // never reaches the terminal.
     {"port.free", {{"port", "\x1B]0;x\x07"}, {"names", {"\x1B]0;x\x07"}}, {"device", "/dev/\x1B]0;x\x07"}},
@@ -250,6 +278,28 @@ const std::vector<WordingCase> kCases = {
     {"init.refused", {{"result", nullptr}, {"messages", Facts::array()}}, "초기화 실패"},
     {"init.ended", {{"end", {{"started", true}, {"exitCode", 0xC0000005}, {"windowsStatus", "0xC0000005"}}}},
      "초기화하던 프로그램이 0xC0000005 접근 위반(으)로 끝났습니다"},
+    {"init.endsBadly", {{"end", {{"started", true}, {"exited", true}, {"exitCode", 3}}}},
+     "초기화한 뒤 프로그램이 끝날 때 상태 3(으)로 끝났습니다: 스크립트는 초기화를 실패로 읽습니다"},
+    {"start.notRunnable", {{"programName", "signpad"}}, "signpad을(를) 실행할 수 없어 시작을 시험하지 못했습니다"},
+    {"start.libraryExited", {{"path", "/v/libzelkpos.so"}, {"end", {{"started", true}, {"exited", true}, {"exitCode", 0}}}},
+     "불러올 수 없습니다: /v/libzelkpos.so: 라이브러리가 초기화하면서 프로세스를 끝냈습니다 (상태 0(으)로 끝났습니다). 프로그램은 명령을 하지 못하고 끝납니다"},
+    // Its own finaliser, or another object's.
+    {"start.endsBadly", {{"path", "/v/libzelkpos.so"}, {"end", kEnd139}, {"finishing", "/v/libzelkpos.so"}},
+     "불러옴: /v/libzelkpos.so - 그러나 프로그램이 끝날 때 라이브러리를 마무리하던 중 SIGBUS 시그널로 죽었습니다. 명령은 되지만 스크립트는 실패로 읽습니다"},
+    {"start.endsBadly", {{"path", "/v/libzelkpos.so"}, {"end", kEnd139}, {"finishing", "/v/libother.so"}},
+     "불러옴: /v/libzelkpos.so - 그러나 프로그램이 끝날 때 /v/libother.so을(를) 마무리하던 중 SIGBUS 시그널로 죽었습니다. 명령은 되지만 스크립트는 실패로 읽습니다"},
+    {"start.endsBadly", {{"path", "/v/libzelkpos.so"}, {"end", {{"started", true}, {"timedOut", true}, {"seconds", 10}}}},
+     "불러옴: /v/libzelkpos.so - 그러나 프로그램이 끝날 때 10초 안에 끝나지 않아 멈췄습니다. 명령은 되지만 스크립트는 실패로 읽습니다"},
+    {"window.loads", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"library", "/sp/libzelkpos.so"}},
+     "창 프로그램 SignPadTest: 필요한 라이브러리를 모두 찾았습니다 (/sp/libzelkpos.so)"},
+    {"window.loaderRefused", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"loaderError", "/q/libQt6Widgets.so.6: file too short"}},
+     "창 프로그램 SignPadTest이(가) 시작되지 않습니다: /q/libQt6Widgets.so.6: file too short"},
+    {"window.libraryMissing", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"library", "libQt6Widgets.so.6"}},
+     "창 프로그램 SignPadTest이(가) 시작되지 않습니다: libQt6Widgets.so.6을(를) 찾을 수 없습니다"},
+    {"window.unbound", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"symbol", "ZELK_POS_TRANS"}},
+     "창 프로그램 SignPadTest이(가) 시작되지 않습니다: ZELK_POS_TRANS을(를) 묶을 수 없습니다"},
+    {"window.notChecked", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"end", kEnd139}},
+     "창 프로그램 SignPadTest의 라이브러리를 확인하지 못했습니다 (로더가 SIGBUS 시그널로 죽었습니다)"},
     {"init.ended", {{"end", {{"started", true}, {"signal", "SIGSEGV"}, {"signalNumber", 11}}}}, "초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"},
     {"init.portInUse", {}, "6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"},
     {"init.portAbsent", {}, "6단계에서 포트가 이 컴퓨터에 없었습니다: 초기화 실패의 원인일 가능성이 큽니다"},

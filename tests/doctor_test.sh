@@ -382,6 +382,151 @@ expect "a crash in the initialisation: --json one whole object, stage 7 naming t
   "$([ $rc = 7 ] && [ "$(wc -l <<<"$out")" = 1 ] &&
      python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["initResult"] is None and o["library"].endswith("/initcrashlib/libzelkpos.so") and o["checks"][-1]["text"]=="초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"))' "$out"; echo $?)"
 
+# A library that loads and works but fails as the program ends (its
+# finaliser dies of SIGSEGV or calls _exit(3)): the console does its command
+# and ends badly. The doctor says it loads, names the ending, and still tries
+# the initialisation. Rows: ZELKPOS_END_EXIT, the ending's words.
+while IFS='|' read -r status ending; do
+  said=$(LD_LIBRARY_PATH=$build/endlib ZELKPOS_END_EXIT=$status "$signpad" init 2>&1); fate=$?
+  run env LD_LIBRARY_PATH="$build/endlib" ZELKPOS_END_EXIT="$status" "$doctor" --init
+  json=$(LD_LIBRARY_PATH=$build/endlib ZELKPOS_END_EXIT=$status "$doctor" --init --json)
+  expect "a library whose finaliser $([ -n "$status" ] && echo "exits $status" || echo crashes): it loads, ends badly, and the initialisation is tried" \
+    "$(grep -qx "초기화 성공" <<<"$said" && [ $fate = "${status:-139}" ] && [ $rc = 2 ] &&
+       has "$out" "[2] 실패  불러옴: $build/endlib/libzelkpos.so - 그러나 프로그램이 끝날 때 라이브러리를 마무리하던 중 $ending. 명령은 되지만 스크립트는 실패로 읽습니다" &&
+       has "$out" "[7] 통과  초기화 성공 (결과 0)" && has "$out" "[7] 실패  초기화한 뒤 프로그램이 끝날 때 $ending: 스크립트는 초기화를 실패로 읽습니다" &&
+       python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["library"]==sys.argv[2] and [c["code"] for c in o["checks"] if c["stage"]==2][0]=="start.endsBadly"))' "$json" "$build/endlib/libzelkpos.so"; echo $?)"
+done <<'ROWS'
+|SIGSEGV 시그널로 죽었습니다
+3|상태 3(으)로 끝났습니다
+ROWS
+# A library whose start calls exit(0): the console does not get to its
+# command. The doctor names the library and the exit.
+said=$(LD_LIBRARY_PATH=$build/exitlib "$signpad" --version 2>/dev/null); fate=$?
+run env LD_LIBRARY_PATH="$build/exitlib" "$doctor" --init 2>/dev/null
+expect "a library whose start calls exit(0): named with its exit, nothing initialised" \
+  "$([ -z "$said" ] && [ $rc = 2 ] &&
+     has "$out" "[2] 실패  불러올 수 없습니다: $build/exitlib/libzelkpos.so: 라이브러리가 초기화하면서 프로세스를 끝냈습니다 (상태 $fate(으)로 끝났습니다). 프로그램은 명령을 하지 못하고 끝납니다" &&
+     has "$out" "[7] 건너뜀  프로그램이 라이브러리를 불러오지 못해 초기화를 시험하지 못했습니다"; echo $?)"
+
+# The console beside the doctor present but not a program that runs: the
+# system cannot start it, and the doctor says why in its own words, before
+# any library is blamed. Rows: what is put there, the reason.
+while IFS='|' read -r kind reason; do
+  rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$bin/libzelkpos.so" "$work/inst/"
+  case $kind in
+    mode644) cp "$signpad" "$work/inst/signpad" && chmod 644 "$work/inst/signpad" ;;
+    directory) mkdir "$work/inst/signpad" ;;
+    fifo) mkfifo "$work/inst/signpad" ;;
+    loop) ln -s signpad "$work/inst/signpad" ;;
+    zero) ln -s /dev/zero "$work/inst/signpad" ;;
+    cut) head -c 3000 "$signpad" >"$work/inst/signpad" && chmod 755 "$work/inst/signpad" ;;
+  esac
+  timeout 10 "$work/inst/signpad" --version >/dev/null 2>&1; fate=$?
+  run timeout 30 "$work/inst/signpad-doctor"
+  expect "the console is $kind: it cannot start, and the doctor says why" \
+    "$([ $fate != 0 ] && [ $rc = 1 ] && grep -qxF "[1] 실패  signpad을(를) 실행할 수 없습니다: $work/inst/signpad: $reason" <<<"$out" &&
+       has "$out" "[2] 건너뜀  signpad을(를) 실행할 수 없어 시작을 시험하지 못했습니다" && ! grep -q '상태 127' <<<"$out"; echo $?)"
+done <<'ROWS'
+mode644|실행 권한이 없습니다 (권한 644)
+directory|디렉터리입니다
+fifo|FIFO입니다 (보통 파일이 아닙니다)
+loop|심볼릭 링크가 고리를 이룹니다
+zero|장치 파일입니다 (보통 파일이 아닙니다)
+ROWS
+cut_reason=$(sed -n 's/^\[1\] 실패  signpad을(를) 실행할 수 없습니다: [^:]*: //p' <<<"$(
+  rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$bin/libzelkpos.so" "$work/inst/" &&
+  head -c 3000 "$signpad" >"$work/inst/signpad" && chmod 755 "$work/inst/signpad" && "$work/inst/signpad-doctor")")
+"$work/inst/signpad" --version >/dev/null 2>&1; fate=$?
+expect "the console is a truncated copy: it cannot start, and the doctor says it is cut short" \
+  "$([ $fate != 0 ] && [[ "$cut_reason" == "잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다 ("* ]]; echo $?)"
+
+# The console a wrapper script that runs the real program: the doctor
+# judges the program it runs, as the till meets it.
+rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$bin/libzelkpos.so" "$work/inst/" && cp "$signpad" "$work/inst/signpad.real"
+printf '#!/bin/sh\nexec "$(dirname "$0")/signpad.real" "$@"\n' >"$work/inst/signpad" && chmod 755 "$work/inst/signpad"
+said=$(cd "$work" && "$work/inst/signpad" init 2>&1)
+run "$work/inst/signpad-doctor" --init
+expect "the console a wrapper script: judged by the program it runs, which loads the stand-in and initialises" \
+  "$(grep -qx "초기화 성공" <<<"$said" && [ $rc = 0 ] && has "$out" "[1] 정보  프로그램: $work/inst/signpad (ELF 64비트 x86-64)" &&
+     has "$out" "[1] 정보  $work/inst/signpad은(는) 스크립트입니다: 이 스크립트가 실행하는 $work/inst/signpad.real을(를) 시험합니다" &&
+     has "$out" "$(used_line RUNPATH "$work/inst/libzelkpos.so")" && has "$out" "[3] 정보  이 프로젝트의 대역(stand-in) 라이브러리입니다" &&
+     has "$out" "[7] 통과  초기화 성공 (결과 0)"; echo $?)"
+
+# The window beside the doctor, asked of its loader: what it lacks to start
+# is named, and the verdict is the window's fate (it exits 127). Rows: a
+# broken Qt library first in LD_LIBRARY_PATH; the console a link into
+# another folder whose library is sound while the install's own is text.
+if [ -x "$bin/SignPadTest" ]; then
+  window_fate() { timeout 10 env QT_QPA_PLATFORM=offscreen "$@" >/dev/null 2>&1; echo $?; }
+  mkdir -p "$work/qt" && printf 'not a library\n' >"$work/qt/libQt6Widgets.so.6"
+  words=$(LD_LIBRARY_PATH=$work/qt "$bin/SignPadTest" 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: //p')
+  run env LD_LIBRARY_PATH="$work/qt" "$doctor"
+  expect "a broken libQt6Widgets.so.6 in LD_LIBRARY_PATH: the window exits 127, the doctor names what it lacks" \
+    "$([ "$(LD_LIBRARY_PATH=$work/qt window_fate "$bin/SignPadTest")" = 127 ] && [ $rc = 2 ] && [ -n "$words" ] &&
+       has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so" && has "$out" "[2] 실패  창 프로그램 SignPadTest이(가) 시작되지 않습니다: $words"; echo $?)"
+  rm -rf "$work/inst" "$work/other" && mkdir "$work/inst" "$work/other"
+  cp "$doctor" "$bin/SignPadTest" "$work/inst/" && printf 'not a library\n' >"$work/inst/libzelkpos.so"
+  cp "$signpad" "$bin/libzelkpos.so" "$work/other/" && ln -s ../other/signpad "$work/inst/signpad"
+  words=$("$work/inst/SignPadTest" 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: //p')
+  run "$work/inst/signpad-doctor"
+  expect "the console a link into another folder, the install's own library text: the window's fate (127) is the verdict" \
+    "$([ "$(window_fate "$work/inst/SignPadTest")" = 127 ] && [ $rc = 2 ] && [[ "$words" == "$work/inst/libzelkpos.so: "* ]] &&
+       has "$out" "[1] 정보  $work/inst/signpad은(는) 다른 폴더의 $work/other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다" &&
+       has "$out" "[2] 실패  창 프로그램 SignPadTest이(가) 시작되지 않습니다: $words"; echo $?)"
+  run "$doctor"
+  expect "the window beside the doctor with what it needs: named as found" \
+    "$([ $rc = 0 ] && has "$out" "[2] 통과  창 프로그램 SignPadTest: 필요한 라이브러리를 모두 찾았습니다 ($bin/libzelkpos.so)"; echo $?)"
+  rm -rf "$work/inst" "$work/other" "$work/qt"
+else
+  echo "not tried: the window (SignPadTest is not built here)"
+fi
+
+# A program (a PIE) in the library's name, and a link to /dev/zero: the
+# loader refuses each at once, in its own words, and stage 1 says so.
+mkdir -p "$work/pie" "$work/zero" && cp "$signpad" "$work/pie/libzelkpos.so" && ln -s /dev/zero "$work/zero/libzelkpos.so"
+for dir in pie zero; do
+  words=$(loader_words "$work/$dir")
+  [ "$dir" = pie ] && words=$(LD_LIBRARY_PATH=$work/pie "$signpad" --version 2>&1 >/dev/null | sed -n 's/^.*: error while loading shared libraries: libzelkpos\.so: //p')
+  run env LD_LIBRARY_PATH="$work/$dir" timeout 30 "$doctor"
+  expect "$dir in the library's name: refused at once, stage 1 with the loader's words" \
+    "$([ $rc = 1 ] && [ -n "$words" ] &&
+       grep -qxF "[1] 실패  찾는 곳 LD_LIBRARY_PATH $work/$dir/libzelkpos.so: $([ $dir = pie ] && echo 'ELF 64비트 x86-64 공유 라이브러리' || echo '보통 파일이 아닙니다') - 로더가 여기서 멈춥니다 ($words)" <<<"$out" &&
+       ! grep -q '기다리며' <<<"$out"; echo $?)"
+done
+rm -rf "$work/pie" "$work/zero"
+
+# A newline in the library's folder: --json's library and candidates name
+# the file whole, and nothing of the loader's account reaches the screen.
+newline_dir="$work/new"$'\n'"line"
+mkdir -p "$newline_dir" && cp "$fakelib/libzelkpos.so" "$newline_dir/"
+out=$(LD_LIBRARY_PATH=$newline_dir "$doctor" --json 2>"$work/err"); rc=$?
+expect "a newline in the library's folder: --json names the file whole, nothing on standard error" \
+  "$([ $rc = 0 ] && [ "$(LD_LIBRARY_PATH=$newline_dir "$signpad" --version | sed -n '/^zelkpos: /,$p' | sed '1s/^zelkpos: //')" = "$newline_dir/libzelkpos.so" ] &&
+     python3 -c 'import json,sys; o=json.loads(sys.argv[1]); sys.exit(not (o["library"]==sys.argv[2] and [c["path"] for c in o["candidates"] if c["used"]]==[sys.argv[2]]))' "$out" "$newline_dir/libzelkpos.so" &&
+     [ ! -s "$work/err" ]; echo $?)"
+rm -rf "$newline_dir" "$work/err"
+
+# An install whose path is longer than the system names (PATH_MAX): the
+# programs' loader cannot expand $ORIGIN and they do not start; the doctor
+# says why, never naming a folder it does not know.
+segment=$(printf 'd%.0s' $(seq 200))
+deep=$(cd "$work" && for _ in $(seq 22); do mkdir "$segment" && cd "$segment" || exit 1; done &&
+  cp "$doctor" "$signpad" "$bin/libzelkpos.so" . &&
+  { ./signpad --version >/dev/null 2>&1; echo "fate=$?"; } && ./signpad-doctor 2>/dev/null; echo "rc=$?")
+expect "an install path longer than PATH_MAX: the programs do not start, the doctor says the path is too long" \
+  "$(grep -qx 'fate=127' <<<"$deep" && grep -qx 'rc=1' <<<"$deep" &&
+     grep -qxF '[1] 실패  설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오' <<<"$deep" &&
+     ! grep -q '/proc/self' <<<"$deep"; echo $?)"
+rm -rf "${work:?}/$segment"
+
+# A bare name in LD_PRELOAD is looked for as the programs' libraries are,
+# never in the current directory.
+mkdir -p "$work/cwd" && cp "$fakelib/libzelkpos.so" "$work/cwd/"
+run sh -c 'cd "$1" && LD_PRELOAD=libzelkpos.so ASAN_OPTIONS="$2:verify_asan_link_order=0" exec "$3"' sh "$work/cwd" "$ASAN_OPTIONS" "$doctor"
+expect "a bare name in LD_PRELOAD: the file the loader takes, not the current directory's" \
+  "$([ $rc = 0 ] && has "$out" "[2] 통과  불러옴: $bin/libzelkpos.so" && ! grep -q "$work/cwd/libzelkpos.so\|\./libzelkpos.so" <<<"$out"; echo $?)"
+rm -rf "$work/cwd"
+
 # A library given to the loader before any search (LD_PRELOAD): the
 # programs take its entry points, and the doctor names it as they do.
 preload_env=(LD_PRELOAD="$fakelib/libzelkpos.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0")

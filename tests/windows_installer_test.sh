@@ -3,8 +3,10 @@
 # i686).
 # Always: it holds exactly the files of the folder (compared by path, and an
 # empty folder fails); every program and DLL, the uninstaller, the probe and
-# the installer carry the build's version resource, SignPadTest.exe its
-# icon; signed with a certificate made here (PKCS#12 and
+# the installer carry the build's version resource, stored as Korean as its
+# translation says; SignPadTest.exe and the installer carry our icon with
+# its 256-pixel image; a version other than the build's is refused; signed
+# with a certificate made here (PKCS#12 and
 # password file, or key and certificate), every program, DLL and the
 # installer verify, and the password is on no command line and in no
 # output; with no certificate set nothing is signed.
@@ -13,11 +15,15 @@
 # with the space it takes and the folder it proposes, the uninstall that
 # waits as the docs show it, then one table of a till's conditions, each
 # row with the status and the folder, its list and the Apps entry
-# afterwards, and after every row a clean install into the same folder and
-# its uninstall. MODE contents (a build wine cannot run): the rest.
-# usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents WINDOW_TEXTS
+# afterwards (for the rows of the till's zelkpos.dll, the doctor's verdict
+# beside the installer's), and after every row a clean install into the
+# same folder and its uninstall; then the refusals as the dialogue shows
+# them. The Apps entry's uninstall commands are run as a deployment tool
+# runs them (cmd /c, and CreateProcess by RUN_COMMAND_LINE). MODE contents
+# (a build wine cannot run): the rest.
+# usage: windows_installer_test.sh FOLDER VERSION ARCH OUTDIR run|contents WINDOW_TEXTS RUN_COMMAND_LINE
 set -u
-folder=$1 version=$2 arch=$3 outdir=$4 mode=$5 window_texts=${6:-}
+folder=$1 version=$2 arch=$3 outdir=$4 mode=$5 window_texts=${6:-} run_command_line=${7:-}
 setup_dir=$folder/../setup
 if [ "$arch" = x86_64 ]; then other_arch=i686; else other_arch=x86_64; fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,7 +44,7 @@ expect "the installer is named after version and architecture" \
 # Every path the installer holds, but the uninstaller it makes and its
 # plugins: exactly the folder's files.
 shipped=$(cd "$folder" && find . -type f | sed 's#^\./##' | LC_ALL=C sort)
-held=$(7z l -ba -slt "$setup" 2>/dev/null | sed -n 's/^Path = //p' | grep -v -e '^\$PLUGINSDIR/' -e '^uninstall\.exe$' | LC_ALL=C sort)
+held=$(7z l -ba -slt "$setup" 2>/dev/null | sed -n 's/^Path = //p' | grep -v -e '^\$PLUGINSDIR/' -e '^uninstall\.exe$' -e '^\$PROGRAMFILES[0-9]*/SignPadTest/SignPadTest-uninstall\.exe\.new$' | LC_ALL=C sort)
 expect "the installer holds exactly the folder's files, by path" \
     "$([ -n "$shipped" ] && [ -f "$folder/signpad.exe" ] && [ "$held" = "$shipped" ]; echo $?)"
 [ "$held" = "$shipped" ] || diff <(echo "$shipped") <(echo "$held")
@@ -50,7 +56,7 @@ version_fields() { # FILE: "NAME=VALUE", a line each
     7z x -so -tPE "$1" '-ir!*version.txt' 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | tr -d '\r' |
         sed -n 's/^ *VALUE "\([A-Za-z]*\)", *"\(.*\)" *$/\1=\2/p'
 }
-company=$(sed -n 's/^!define COMPANY "\(.*\)"$/\1/p' "$setup_dir/product.nsh")
+company=$(sed -n 's/^!define COMPANY_TEXT "\(.*\)"$/\1/p' "$setup_dir/product.nsh" | sed 's/\$\\"/"/g')
 7z x -o"$work/contents" "$setup" >/dev/null 2>&1 || give_up "7z unpacks the installer"
 mapfile -t pe_files < <(find "$folder" "$work/contents/uninstall.exe" "$work/contents/\$PLUGINSDIR/zelkpos-probe.exe" \
                              -type f \( -iname '*.exe' -o -iname '*.dll' \) | LC_ALL=C sort)
@@ -65,6 +71,30 @@ done
 expect "every program and DLL, the uninstaller, the probe and the installer (${#pe_files[@]} + 1) carry the build's version, company and product" \
     "$([ -n "$company" ] && [ ${#pe_files[@]} -ge 6 ] && [ $unversioned = 0 ]; echo $?)"
 expect "SignPadTest.exe has its icon" "$(7z l -tPE "$folder/SignPadTest.exe" 2>/dev/null | grep -q '\.rsrc/.*ICON/'; echo $?)"
+# The version resource is stored under the language its translation names
+# (Korean, 0x0412: LANGUAGE 18, 1), as Explorer looks it up.
+version_language() { # FILE: the LANGUAGE line before its VERSIONINFO
+    "$arch-w64-mingw32-windres" -i "$1" -O rc 2>/dev/null | awk '/^LANGUAGE/ { l = $0 } /VERSIONINFO/ { print l; exit }'
+}
+not_korean=0
+for f in "${pe_files[@]}" "$setup"; do
+    [ "$(version_language "$f")" = "LANGUAGE 18, 1" ] || { echo "$(basename "$f"): version resource in $(version_language "$f")"; not_korean=1; }
+done
+expect "every version resource is stored as Korean (0x0412), as its translation says" "$not_korean"
+# The program's icon, with its 256-pixel image, is the installer's too.
+ico_png() { tail -c +$(($(LC_ALL=C grep -obUaP '\x89PNG' "$1" | head -1 | cut -d: -f1) + 1)) "$1"; }
+icon_png=$work/icon-256.png
+ico_png "$here/../src/app/win32/SignPadTest.ico" > "$icon_png"
+has_icon() { # FILE: its icons hold the 256-pixel image of ours
+    rm -rf "$work/icons" && 7z x -o"$work/icons" -tPE "$1" '-ir!*ICON*' >/dev/null 2>&1 &&
+        find "$work/icons" -type f -exec cmp -s "$icon_png" {} \; -print | grep -q .
+}
+expect "the icon has a 256-pixel image" "$([ "$(identify -format '%wx%h' "$icon_png" 2>/dev/null)" = 256x256 ]; echo $?)"
+expect "SignPadTest.exe and the installer carry it" "$(has_icon "$folder/SignPadTest.exe" && has_icon "$setup"; echo $?)"
+# The installer's version is the build's: another label is refused.
+out=$(bash "$scripts/windows-installer.sh" "$folder" "$version.1" "$arch" "$work/relabelled" 2>&1)
+expect "a version other than the build's is refused, no installer made" \
+    "$([ $? = 2 ] && [ -z "$(ls -A "$work/relabelled" 2>/dev/null)" ] && grep -qF "the build's version is $version" <<<"$out"; echo $?)"
 
 # A code-signing certificate of the till's own, made here, with a password
 # that must show nowhere. osslsigncode is watched through a stand-in on
@@ -151,7 +181,10 @@ snapshot() { # DIR: every file and folder in it, each file with its content's di
         if [ -f "$p" ]; then echo "$p $(md5sum < "$p" | cut -c1-32)"; else echo "$p/"; fi
     done)
 }
-state() { snapshot "$1"; echo "Apps entry: $(entry)"; [ -e "$menu" ] && echo "shortcuts"; }
+# The Apps entry's uninstaller, kept in the programs' Program Files.
+if [ "$arch" = i686 ] && [ -d "$drive_c/windows/syswow64" ]; then kept="$drive_c/Program Files (x86)/SignPadTest"
+else kept="$drive_c/Program Files/SignPadTest"; fi
+state() { snapshot "$1"; echo "Apps entry: $(entry)"; [ -e "$menu" ] && echo "shortcuts"; echo "kept: $(snapshot "$kept")"; }
 
 # 1. A clean install by the signed installer, its list, its window.
 inst=$drive_c/Till/SignPadTest
@@ -214,8 +247,10 @@ rows_folder=$work/rows-folder
 cp -a "$folder" "$rows_folder" && mkdir -p "$rows_folder/notes" && printf 'notes\r\n' > "$rows_folder/notes/readme.txt"
 rows=$(bash "$scripts/windows-installer.sh" "$rows_folder" "$version" "$arch" "$work/rows" "$setup_dir" 2>/dev/null) \
     || give_up "the installer of the rows is built"
-# The same, as a later version.
-newer=$(bash "$scripts/windows-installer.sh" "$rows_folder" 99.0 "$arch" "$work/newer" "$setup_dir" 2>/dev/null) \
+# The same, as a later version's build would pack it.
+cp -a "$setup_dir" "$work/setup-newer" &&
+    sed -i 's/^!define VERSION ".*"$/!define VERSION "99.0"/; s/^!define FILE_VERSION ".*"$/!define FILE_VERSION "99.0.0.0"/' "$work/setup-newer/product.nsh"
+newer=$(bash "$scripts/windows-installer.sh" "$rows_folder" 99.0 "$arch" "$work/newer" "$work/setup-newer" 2>/dev/null) \
     || give_up "the installer of a later version is built"
 mapfile -t shipped_names < <(cd "$rows_folder" && find . -type f ! -name zelkpos.dll | sed 's#^\./##' | LC_ALL=C sort)
 
@@ -226,6 +261,7 @@ install_at() { wine "$rows" /S "/D=$win" >/dev/null 2>&1; }
 installed() {
     local f listed expected
     [ "$(entry)" = "$win" ] && [ -f "$menu/SignPadTest.lnk" ] && [ -f "$dir/SignPadTest.files" ] || return 1
+    cmp -s "$kept/SignPadTest-uninstall.exe" "$dir/uninstall.exe" || return 1
     for f in "${shipped_names[@]}"; do cmp -s "$rows_folder/$f" "$dir/$f" || return 1; done
     [ "$(tr -d '\r' < "$dir/SignPadTest.files" | sed -n '1p;$p' | tr '\n' '|')" = "SignPadTest installed files 2|end of list|" ] || return 1
     expected=$( { printf '%s\n' "${shipped_names[@]//\//\\}" uninstall.exe
@@ -242,7 +278,7 @@ installed() {
 ours_gone() {
     local f
     for f in "${shipped_names[@]}" uninstall.exe SignPadTest.files; do [ ! -e "$dir/$f" ] || return 1; done
-    ! cmp -s "$rows_folder/zelkpos.dll" "$dir/zelkpos.dll" && [ -z "$(entry)" ] && [ ! -e "$menu" ] &&
+    ! cmp -s "$rows_folder/zelkpos.dll" "$dir/zelkpos.dll" && [ -z "$(entry)" ] && [ ! -e "$menu" ] && [ ! -e "$kept" ] &&
         { [ ! -e "$dir" ] || [ -n "$(ls -A "$dir")" ]; }
 }
 same() {
@@ -453,9 +489,10 @@ if [ "$own_system" = "$drive_c/windows/syswow64" ]; then own_system_win='C:\wind
 # An install of the other architecture, as its Apps entry in its registry view.
 other_install() { wine_for "$other_arch" reg add "$apps_key" /v InstallLocation /d 'C:\Other\SignPadTest' /f >/dev/null 2>&1; }
 no_other_install() { wine_for "$other_arch" reg delete "$apps_key" /f >/dev/null 2>&1; }
-# The Apps entry's QuietUninstallString, run as a deployment tool runs it:
-# cmd /c "<string>", from a command file, with its status.
-quiet_uninstall() {
+# The Apps entry's QuietUninstallString, run as a deployment tool runs it,
+# with its status: cmd /c "<string>" (the default), or the string itself
+# handed to CreateProcess (direct).
+quiet_uninstall() { # [cmd|direct]
     local quiet
     local tries=0
     quiet=$(entry_value QuietUninstallString)
@@ -471,8 +508,14 @@ quiet_uninstall() {
         return 99
     fi
     [ $tries = 0 ] || echo "QuietUninstallString seen only after $tries more reads"
-    printf '@echo off\r\ncmd /c "%s"\r\nexit /b %%ERRORLEVEL%%\r\n' "$quiet" > "$drive_c/quiet-uninstall.cmd"
-    wine_for "$arch" cmd /c 'C:\quiet-uninstall.cmd' >/dev/null 2>&1
+    run_line "$([ "${1:-cmd}" = direct ] && printf '%s' "$quiet" || printf 'cmd /c "%s"' "$quiet")"
+}
+# The install with its command line as written: /D= unquoted, even with spaces.
+install_line() { run_line "\"Z:${rows//\//\\}\" /S /D=$win"; }
+# run_line LINE: LINE handed to CreateProcess as it stands, its status.
+run_line() {
+    printf '%s' "$1" > "$drive_c/command-line.txt"
+    wine_for "$arch" "$run_command_line" 'C:\command-line.txt' >/dev/null 2>&1
 }
 # Two silent installs started at once into one folder, some rounds: each
 # must end 0 (the second waits for the first) with one whole install.
@@ -492,6 +535,89 @@ first_install_on_full_disk() {
     local largest
     largest=$(cd "$rows_folder" && find . -type f -printf '%s\n' | sort -n | tail -1)
     ( trap '' XFSZ; ulimit -f $((largest / 2048)); exec wine "$rows" /S "/D=$win\Till\SignPadTest" ) >/dev/null 2>&1
+}
+
+# Folder names cmd reads specially (& ^ %...%), and spaces and brackets as
+# in Program Files (x86): each is installed into under the row's folder and
+# uninstalled through the Apps entry, both as cmd /c runs it and as
+# CreateProcess does, and nothing of ours may stay.
+special_folders() {
+    local name mode win dir
+    for name in 'A&B\SPT' 'A^B' '%TEMP%' '%windir%' 'Till (x86)\S P T'; do
+        for mode in cmd direct; do
+            win="C:\\Rows\\$n\\$name" dir=$drive_c/Rows/$n/${name//\\//}
+            install_line && installed || { echo "$name: no whole install"; return 1; }
+            quiet_uninstall $mode || { echo "$name: the quiet uninstall ($mode) ended $?"; return 1; }
+            ours_gone || { echo "$name: something of ours stayed ($mode)"; return 1; }
+        done
+    done
+}
+# A copy left in C:\Rows\N\A by an earlier install (its Apps entry gone
+# since), another installed in A&B: uninstalling A&B, through the Apps
+# entry (MODE quiet) or the command file given that folder in quotes
+# (MODE file), leaves A whole.
+beside_a() { # MODE
+    local a_dir=$drive_c/Rows/$n/A a_before win dir
+    win="C:\\Rows\\$n\\A" dir=$a_dir
+    install_at || return 1
+    wine_for "$arch" reg delete "$apps_key" /f >/dev/null 2>&1
+    a_before=$(snapshot "$a_dir")
+    win="C:\\Rows\\$n\\A&B" dir=$drive_c/Rows/$n/A\&B
+    install_at && installed || { echo "no whole install in A&B"; return 1; }
+    if [ "$1" = quiet ]; then quiet_uninstall; else run_line "cmd /d /c C:\\uninstall-signpadtest.cmd \"$win\""; fi
+    local rc=$?
+    [ "$(snapshot "$a_dir")" = "$a_before" ] || { echo "the copy in A changed"; diff <(echo "$a_before") <(snapshot "$a_dir"); return 1; }
+    ours_gone || { echo "something of ours stayed in A&B"; return 1; }
+    rm -rf "$a_dir"
+    return $rc
+}
+# The folders on the way that a first install made go with the uninstall,
+# when empty: one with another file in it stays, with that file.
+made_parents() {
+    local inner_win="$win\\Till\\SignPadTest"
+    wine "$rows" /S "/D=$inner_win" >/dev/null 2>&1 || return 1
+    wine_for "$arch" cmd /c 'C:\uninstall-signpadtest.cmd' "$inner_win" >/dev/null 2>&1 || return 1
+    [ ! -e "$dir" ] || { echo "the folders made stayed: $(find "$dir")"; return 1; }
+    wine "$rows" /S "/D=$inner_win" >/dev/null 2>&1 || return 1
+    printf 'notes' > "$dir/Till/notes.txt"
+    wine_for "$arch" cmd /c 'C:\uninstall-signpadtest.cmd' "$inner_win" >/dev/null 2>&1 || return 1
+    [ "$(cd "$dir" && find . | LC_ALL=C sort | tr '\n' ' ')" = ". ./Till ./Till/notes.txt " ] ||
+        { echo "not only the folder with a file stayed: $(find "$dir")"; return 1; }
+}
+# An Apps entry whose InstallLocation is no folder any more (WHERE).
+stale_entry() { # WHERE
+    wine_for "$arch" reg add "$apps_key" /v InstallLocation /d "$1" /f >/dev/null 2>&1 &&
+        wine_for "$arch" reg add "$apps_key" /v DisplayVersion /d "$version" /f >/dev/null 2>&1
+}
+no_entry() { wine_for "$arch" reg delete "$apps_key" /f >/dev/null 2>&1; }
+# An install racing the quiet uninstall of the one before, some rounds:
+# each ends either with a whole install or with nothing of ours and no
+# folder, never an empty folder.
+install_racing_uninstall() {
+    local round a b
+    for round in 1 2 3 4 5; do
+        install_at || return 1
+        quiet_uninstall & a=$!
+        install_at & b=$!
+        wait $a; a=$?; wait $b; b=$?
+        if installed; then uninstall "$win" || return 1
+        elif [ -e "$dir" ]; then echo "round $round (uninstall $a, install $b): the folder stayed: $(ls -A "$dir" | tr '\n' ' ')"; return 1
+        elif ! ours_gone; then echo "round $round (uninstall $a, install $b): neither installed nor gone"; return 1; fi
+    done
+}
+# The Apps entry's UninstallString with /S appended, as tools run it: it
+# returns at once, and the entry is to go soon after.
+uninstall_string_s() {
+    local tries
+    run_line "$(entry_value UninstallString) /S" || return
+    for tries in $(seq 60); do [ -z "$(entry)" ] && return 0; sleep 0.5; done
+    echo "the Apps entry stayed"
+    return 1
+}
+immutable() { chattr +i "$dir/signpad.exe"; }
+mutable() { chattr -i "$dir/signpad.exe" 2>/dev/null; }
+kept_listed() { # the immutable signpad.exe stayed, listed, with the Apps entry
+    [ -f "$dir/signpad.exe" ] && grep -q $'\tsignpad.exe\r$' "$dir/SignPadTest.files" && [ "$(entry)" = "$win" ]
 }
 
 # Every row: NAME | PREPARE | RUN | STATUS | AFTERWARDS | LIFT (what ends the
@@ -563,6 +689,19 @@ an uninstall with an empty list|install_at && damage empty|uninstall "\$win"|6|s
 /D= with a trailing dot|:|wine "\$rows" /S "/D=\$win." >/dev/null 2>&1|4|same|:
 /D= with a wildcard|:|wine "\$rows" /S "/D=\$win*" >/dev/null 2>&1|4|same|:
 /d= in lower case|:|wine "\$rows" /S "/d=\$win" >/dev/null 2>&1|4|same|:
+folders cmd reads specially, uninstalled through the Apps entry by cmd /c and by CreateProcess|:|special_folders|0|:|:
+an earlier copy beside: the quiet uninstall of A&B leaves A whole|:|beside_a quiet|0|:|:
+an earlier copy beside: the command file given A&B leaves A whole|:|beside_a file|0|:|:
+the folder deleted by hand: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
+the folder deleted by hand: UninstallString /S removes its Apps entry|install_at && rm -rf "\$dir"|uninstall_string_s|0|[ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
+the folders made on the way go with the uninstall, when empty|:|made_parents|0|:|:
+/D= to another folder over an existing install|wine "\$rows" /S "/D=\${win}first" >/dev/null 2>&1|install_at|13|same|uninstall "\${win}first"
+/D= before /S: silent all the same, no box waits|:|timeout 300 wine "\$rows" "/D=\$win" /S >/dev/null 2>&1|0|installed|:
+an Apps entry's folder that is now a file, no /D=|foreign settings.ini && stale_entry "\$win\\\\settings.ini"|wine "\$rows" /S >/dev/null 2>&1|4|same|no_entry; remove_foreign settings.ini
+an Apps entry's folder on a missing drive, no /D=|stale_entry "$missing_drive:\\\\SignPadTest"|wine "\$rows" /S >/dev/null 2>&1|4|same|no_entry
+an install racing the quiet uninstall|:|install_racing_uninstall|0|:|:
+$([ "$(id -u)" = 0 ] && echo "an uninstall with an immutable file of ours|install_at && immutable|uninstall \"\$win\"|5|kept_listed|mutable")
+$([ "$(id -u)" = 0 ] && echo "an upgrade over an immutable file of ours|earlier && immutable|install_at|5|same|mutable")
 EOF
 )
 n=0
@@ -585,7 +724,14 @@ while IFS='|' read -r name prepare run status afterwards lift; do
     expect "$name: then a clean install into the same folder works" "$([ $rc = 0 ] && installed; echo $?)"
     uninstall "$win" </dev/null
     rc=$?
-    expect "$name: ... and its uninstall leaves nothing of ours" "$([ $rc = 0 ] && ours_gone; echo $?)"
+    expect "$name: ... and its uninstall leaves nothing of ours (status $rc)" "$([ $rc = 0 ] && ours_gone; echo $?)"
+    if [ -n "$(entry)" ] || [ -e "$kept" ]; then
+        # What stayed is shown, then taken away: the next row meets a till
+        # with nothing installed, as an install elsewhere would stop it.
+        state "$dir"
+        quiet_uninstall >/dev/null 2>&1 || no_entry
+        rm -rf "$kept"
+    fi
 done <<<"$table"
 # The refusal as the till's installer reads it in the dialogue: the other
 # architecture's DLL names the other installer, never this one; a misplaced

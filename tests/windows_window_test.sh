@@ -132,6 +132,9 @@ for row in "${controls[@]}"; do
     found=$(printf '%s\n' "${shown[@]}" | grep "^$name " || true)
     expect "$name: $want (shown: $found)" "$([ "${found% }" = "$want" ]; echo $?)"
 done
+named=$(probe labels | xargs)
+expect "each input named by the label before it, as a screen reader finds it ($named)" \
+    "$([ "$named" = "label Com_ComPort COM PORT label Edit_SaleAmt 요청금액" ]; echo $?)"
 expect "the focus starts on 서명요청" "$([ "$(probe focus)" = "focus Btn_SignReq" ]; echo $?)"
 cycle=()
 for _ in 1 2 3 4 5; do
@@ -213,6 +216,21 @@ xdotool key Return
 wait_for_no_box
 sleep 0.5
 expect "closing the box initialises nothing" "$([ "$(tr -d '\r' < "$work/calls" | grep -c '^trans 240')" = 1 ]; echo $?)"
+# Enter in the amount box asks for the signature, as a cashier types the
+# amount and goes on: three Tabs from "서명요청" to the box, Return.
+xdotool key Tab Tab Tab
+sleep 0.3
+expect "three Tabs reach the amount box ($(probe focus))" "$([ "$(probe focus)" = "focus Edit_SaleAmt" ]; echo $?)"
+xdotool key Return
+for _ in $(seq 100); do
+    sleep 0.1
+    [ "$(wc -l < "$work/calls")" -ge 7 ] && break
+done
+mapfile -t calls < <(tr -d '\r' < "$work/calls")
+expect "Return in the amount box sends the signature request (${#calls[@]} calls)" \
+    "$([ ${#calls[@]} = 7 ] && [ "${calls[6]}" = "${calls[3]}" ]; echo $?)"
+wait_for_box && xdotool key Return
+wait_for_no_box
 stop_app
 
 # 4. Closed from outside while a box is open: the cancel's box, and the
@@ -385,6 +403,8 @@ for size in 640x480 800x600 1024x768; do
             "$([ "${#shown[@]}" = 15 ] && [ "${#whole[@]}" = 0 ]; echo $?)"
         read -r _ _ _ _ bw bh _ < <(printf '%s\n' "${shown[@]}" | grep '^Btn_SignReq ')
         expect "$at: 서명요청 legible (${bw}x$bh)" "$([ "$bh" -ge 17 ] && [ "$bw" -ge 88 ]; echo $?)"
+        read -r _ field < <(probe field)
+        expect "$at: the port box's field has room for a digit ($field pixels, 11 as designed)" "$([ "${field:-0}" -ge 8 ]; echo $?)"
         import -window root "$artifacts/windows_screen_${size}_${dpi}.png"
     done
 done

@@ -48,7 +48,7 @@ bool WriteResult(const std::wstring &file, const std::wstring &text) {
 }
 
 struct Folders {
-    std::string windows, system32, wow64, sysnative;
+    std::string windows, system32, wow64;
     bool wow64Windows = false; // 64-bit Windows: both architectures' programs run
 };
 
@@ -63,7 +63,7 @@ doctor::ArchitectureSearch Search(unsigned machine, const std::string &folder, c
     const doctor::WindowsSearchInputs in = doctor::SearchInputsFor(folder, system, folder);
     for (const doctor::WindowsSearchStep &step : doctor::WindowsSearchOrder(in)) {
         const std::string path = step.dir + "\\zelkpos.dll";
-        const std::string opened = x64 && doctor::RunsUnderWow64() ? doctor::Redirected(path, f.system32, f.sysnative) : path;
+        const std::string opened = x64 ? doctor::OpenedAsNative(path) : path;
         const doctor::MetFile met = doctor::MeetFile(opened);
         if (met.what == doctor::MetFile::What::Nothing) continue;
         doctor::MetPlace place;
@@ -97,7 +97,6 @@ int Run(const std::wstring &arch, std::wstring folder, const std::wstring &resul
     f.system32 = f.windows + "\\System32";
     f.wow64 = Utf8(doctor::Wow64Folder());
     f.wow64Windows = !f.wow64.empty();
-    f.sysnative = doctor::RunsUnderWow64() ? f.windows + "\\Sysnative" : f.system32;
     const bool x64 = arch == L"x86_64";
     const unsigned ownMachine = x64 ? doctor::kMachineX64 : doctor::kMachineX86;
     const unsigned otherMachine = x64 ? doctor::kMachineX86 : doctor::kMachineX64;

@@ -29,7 +29,9 @@ FileFate DecideFile(const TriedFile &file, const StartFacts &start) {
     const bool last = file.path == start.last;
     if (file.hidden) return FileFate::Hidden;
     if (file.preload) return !start.named.empty() && file.path == start.named ? FileFate::PreloadUsed : FileFate::Preloaded;
-    if (file.special && last) return FileFate::Waits;
+    // A device the loader reads at once and refuses (/dev/zero) does not
+    // hold it up.
+    if (file.special && last && file.refuseWhy.empty()) return FileFate::Waits;
     if (!file.locked.empty()) return FileFate::Locked;
     if (!file.cutShort.empty() && file.refuseWhy.empty() && last) return FileFate::TakenCutShort;
     if (!file.otherKind.empty()) return FileFate::OtherKind;
@@ -44,11 +46,15 @@ FileFate DecideFile(const TriedFile &file, const StartFacts &start) {
 
 StartFate DecideStart(const StartFacts &start) {
     if (!start.programThere) return StartFate::NoConsole;
+    if (!start.fault.kind.empty()) return StartFate::NotRunnable;
     if (Started(start)) return StartFate::Started;
+    // It said what it loaded, so its own code ran: what went wrong came after.
+    if (!start.named.empty() && start.loaderError.empty()) return StartFate::EndsBadly;
     const TriedFile *last = FindFile(start, start.last);
     if (last != nullptr && !last->cutShort.empty()) return StartFate::CutShort;
-    if (last != nullptr && last->special) return StartFate::Waits;
+    if (last != nullptr && last->special && last->refuseWhy.empty()) return StartFate::Waits;
     if (!start.loaderError.empty() && start.end.exited && !IsWindowsStatus(start.end.code)) return StartFate::LoaderRefused;
+    if (!start.atEnd.empty() && start.end.exited) return StartFate::LibraryExited;
     if (start.end.exited && start.end.code == 0) return StartFate::Silent;
     return StartFate::Ended;
 }
@@ -93,11 +99,20 @@ Facts FileFacts(FileFate fate, const TriedFile &file, const StartFacts &start) {
 }
 
 Finding StartFinding(StartFate fate, const StartFacts &start) {
-    const Verdict verdict = fate == StartFate::Started ? Verdict::Pass : fate == StartFate::NoConsole ? Verdict::Skipped : Verdict::Fail;
+    const Verdict verdict = fate == StartFate::Started                                       ? Verdict::Pass
+                            : fate == StartFate::NoConsole || fate == StartFate::NotRunnable ? Verdict::Skipped
+                                                                                            : Verdict::Fail;
     const Facts end = EndFacts(start.end, start.seconds);
     switch (fate) {
     case StartFate::NoConsole: return {kLoad, verdict, "start.noProgram", {{"programName", start.programName}}};
+    case StartFate::NotRunnable: return {kLoad, verdict, "start.notRunnable", {{"programName", start.programName}}};
     case StartFate::Started: return {kLoad, verdict, "start.loaded", {{"path", start.named}}};
+    case StartFate::EndsBadly: {
+        Facts facts{{"path", start.named}, {"end", end}};
+        if (!start.atFinish.empty()) facts["finishing"] = start.atFinish;
+        return {kLoad, verdict, "start.endsBadly", std::move(facts)};
+    }
+    case StartFate::LibraryExited: return {kLoad, verdict, "start.libraryExited", {{"path", start.atEnd}, {"end", end}}};
     case StartFate::CutShort: {
         const TriedFile *cut = FindFile(start, start.last);
         return {kLoad, verdict, "start.cutShort", {{"path", start.last}, {"cutShort", cut->cutShort}, {"end", end}}};
@@ -120,7 +135,20 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         d.add(kSearch, Verdict::Fail, "program.missing", {{"programName", start.programName}, {"program", start.program}});
         return;
     }
+    if (start.fault.kind == "pathTooLong") {
+        d.add(kSearch, Verdict::Fail, "program.pathTooLong", {{"limit", std::stoi(start.fault.detail)}});
+        return;
+    }
+    if (!start.fault.kind.empty()) {
+        Facts facts{{"programName", start.programName}, {"program", start.program}, {"fault", start.fault.kind}};
+        if (!start.fault.detail.empty()) facts["detail"] = start.fault.detail;
+        d.add(kSearch, Verdict::Fail, "program.notRunnable", std::move(facts));
+        return;
+    }
     d.add(kSearch, Verdict::Info, "program.found", {{"program", start.program}, {"architecture", start.programFormat}});
+    if (!start.linkedTo.empty())
+        d.add(kSearch, Verdict::Info, "program.linkedElsewhere", {{"program", start.program}, {"target", start.linkedTo}});
+    if (!start.runs.empty()) d.add(kSearch, Verdict::Info, "program.script", {{"program", start.program}, {"runs", start.runs}});
     if (!start.traced) {
         d.add(kSearch, Verdict::Fail, "loader.untraced", {{"end", EndFacts(start.end, start.seconds)}});
         return;
@@ -166,12 +194,43 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
 bool JudgeStart(Diagnosis &d, const StartFacts &start) {
     const StartFate fate = DecideStart(start);
     d.add(StartFinding(fate, start));
-    if (fate == StartFate::Started) {
+    if (fate == StartFate::Started || fate == StartFate::EndsBadly) {
         d.loadedFile = start.named;
         return true;
     }
-    for (const std::string &line : start.missingDlls) d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"detail", line}});
+    for (const MissingDll &missing : start.missingDlls)
+        d.add(kLoad, Verdict::Fail, "start.dllMissing", {{"needer", missing.needer}, {"dll", missing.dll}, {"refusal", missing.refusal}});
     return false;
+}
+
+void JudgeWindow(Diagnosis &d, const WindowFacts &window) {
+    if (!window.there) return;
+    const Facts program{{"programName", window.programName}, {"program", window.program}};
+    const auto with = [&program](const char *key, const std::string &value) {
+        Facts facts = program;
+        facts[key] = value;
+        return facts;
+    };
+    if (!window.fault.kind.empty()) {
+        Facts facts = with("fault", window.fault.kind);
+        if (!window.fault.detail.empty()) facts["detail"] = window.fault.detail;
+        d.add(kLoad, Verdict::Fail, "program.notRunnable", std::move(facts));
+        return;
+    }
+    if (!window.loaderError.empty()) {
+        d.add(kLoad, Verdict::Fail, "window.loaderRefused", with("loaderError", window.loaderError));
+        return;
+    }
+    for (const std::string &library : window.missing) d.add(kLoad, Verdict::Fail, "window.libraryMissing", with("library", library));
+    for (const std::string &symbol : window.unbound) d.add(kLoad, Verdict::Fail, "window.unbound", with("symbol", symbol));
+    if (!window.missing.empty() || !window.unbound.empty()) return;
+    if (!window.end.exited || window.end.code != 0) {
+        Facts facts = program;
+        facts["end"] = EndFacts(window.end, window.seconds);
+        d.add(kLoad, Verdict::Info, "window.notChecked", std::move(facts));
+        return;
+    }
+    d.add(kLoad, Verdict::Pass, "window.loads", with("library", window.library));
 }
 
 std::string TakenFile(const Diagnosis &d) {
@@ -262,6 +321,9 @@ void JudgeInit(Diagnosis &d, const InitFacts &init) {
         if (init.result) d.initResult = *init.result;
         Facts facts{{"result", init.result ? Facts(*init.result) : Facts(nullptr)}, {"messages", init.messages}};
         d.add(kInit, init.ok ? Verdict::Pass : Verdict::Fail, init.ok ? "init.succeeded" : "init.refused", std::move(facts));
+        // What it printed is its answer; how it then ended is what a script reads.
+        if (init.ok && (init.end.signal != 0 || init.end.timedOut || (init.end.exited && init.end.code != 0)))
+            d.add(kInit, Verdict::Fail, "init.endsBadly", {{"end", EndFacts(init.end, init.seconds)}});
     } else {
         d.add(kInit, Verdict::Fail, "init.ended", {{"end", EndFacts(init.end, init.seconds)}});
     }

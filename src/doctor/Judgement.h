@@ -6,6 +6,7 @@
 
 #include "Diagnosis.h"
 #include "LibraryIdentity.h"
+#include "Loader.h"
 #include "ProgramRun.h"
 
 #include <optional>
@@ -43,6 +44,13 @@ struct SearchedPlace {
     std::size_t before = 0; // how many of the files tried come before it
 };
 
+// What keeps a program's file from running ("notExecutable", "directory",
+// "fifo", "device", "linkLoop", "cutShort" ...), with its mode or cut.
+struct ProgramFileFault {
+    std::string kind; // empty: nothing found
+    std::string detail;
+};
+
 // The programs' start, as the trial of the real program found it.
 struct StartFacts {
     std::string library;     // "libzelkpos.so", "zelkpos.dll"
@@ -55,10 +63,30 @@ struct StartFacts {
     std::vector<TriedFile> files;  // every file tried that is there, preloads first, in order
     std::string last;              // the last file the loader tried: the one it took or stopped at
     std::string atEnd;             // the object being initialised when the start ended early (Linux)
+    std::string atFinish;          // the object being finalised when the program ended (Linux)
+    ProgramFileFault fault;        // why the program file cannot run: then it is not started
+    std::string linkedTo;          // the program beside the doctor is a link to this file in another folder
+    std::string runs;              // the program a script beside the doctor runs in its place
     ProgramEnd end;                // how the program's start ended
     std::string named;             // the library the program said it was started with (empty when it was not)
     std::string loaderError;       // the loader's own words, when it refused the start
-    std::vector<std::string> missingDlls; // Windows: each DLL the library needs that cannot be found or used
+    std::vector<MissingDll> missingDlls; // Windows: each DLL the library needs that cannot be found or used
+    int seconds = 10;
+};
+
+// The window (Linux: SignPadTest beside the doctor), asked of the loader
+// without running any of its code: whether every library it needs is found
+// and loads, and its own references bind.
+struct WindowFacts {
+    bool there = false;
+    std::string programName; // "SignPadTest"
+    std::string program;
+    ProgramFileFault fault;
+    ProgramEnd end;
+    std::vector<std::string> missing; // libraries the loader found nowhere
+    std::string loaderError;          // the loader's words when it refused one
+    std::vector<std::string> unbound; // the window's own references that cannot bind
+    std::string library;              // the pad library's file it takes
     int seconds = 10;
 };
 
@@ -108,7 +136,18 @@ enum class FileFate {
 FileFate DecideFile(const TriedFile &file, const StartFacts &start);
 
 // How the programs' start went.
-enum class StartFate { NoConsole, Started, CutShort, Waits, LoaderRefused, Silent, Ended };
+enum class StartFate {
+    NoConsole,
+    NotRunnable,    // the program's file cannot be run at all
+    Started,
+    EndsBadly,      // started, and died or failed as it ended (a library's finaliser)
+    CutShort,
+    Waits,
+    LoaderRefused,
+    LibraryExited,  // a library's start ended the process, even with status 0
+    Silent,
+    Ended
+};
 StartFate DecideStart(const StartFacts &start);
 
 // A Windows exit code that is an NTSTATUS (the loader's or an exception's).
@@ -119,6 +158,8 @@ bool IsWindowsStatus(long long code);
 void JudgeSearch(Diagnosis &d, const StartFacts &start);
 // Stage 2: the start itself. Sets d.loadedFile. True when it started.
 bool JudgeStart(Diagnosis &d, const StartFacts &start);
+// Stage 2 again: what the window lacks to start.
+void JudgeWindow(Diagnosis &d, const WindowFacts &window);
 // The library file the programs took: the one their start loaded, else the
 // one the loader took and could not load; empty when none.
 std::string TakenFile(const Diagnosis &d);

@@ -20,13 +20,21 @@ struct SearchPlace {
 // sits beside the programs, started as they are, so its search is theirs.
 std::vector<SearchPlace> LibrarySearchOrder();
 
-// Each library that the library file at `path` needs, directly or through
-// another, and that the loader cannot find or use, as a line naming it and
-// the library that needs it. Windows only: on Linux the loader's own error
-// names them.
-std::vector<std::string> MissingDependencies(const std::string &path);
+// A library another needs that the loader cannot find (no refusal) or use
+// (why, in the loader's rules' words).
+struct MissingDll {
+    std::string needer; // the library that needs it
+    std::string dll;    // the name it is imported by
+    std::string refusal;
+};
 
-// The running program's own file (UTF-8).
+// Each library that the library file at `path` needs, directly or through
+// another, and that the loader cannot find or use. Windows only: on Linux
+// the loader's own error names them.
+std::vector<MissingDll> MissingDependencies(const std::string &path);
+
+// The running program's own file (UTF-8); empty where the system cannot
+// name it (Linux: a path longer than PATH_MAX).
 std::string OwnExecutable();
 
 } // namespace doctor

@@ -99,9 +99,25 @@ std::string SearchFolders(const std::string &dirs) {
     return joined;
 }
 
+namespace {
+
+// Whether `name` (an object the loader names, " [0]" and all) is a file it
+// tried, or the start of one's name.
+bool StartOfTried(const std::string &name, const std::vector<std::string> &tried) {
+    const std::size_t bracket = name.rfind(" [");
+    const std::string bare = bracket == std::string::npos ? name : name.substr(0, bracket);
+    return std::any_of(tried.begin(), tried.end(), [&](const std::string &file) { return file.compare(0, bare.size(), bare) == 0; });
+}
+
+} // namespace
+
 SharedStandardError SplitStandardError(const std::string &text, long long pid) {
     SharedStandardError split;
     const std::string id = std::to_string(pid);
+    bool loading = true; // no code of the program's has run since the loader's last line
+    std::vector<std::string> tried;
+    bool trying = false;
+    std::string object;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -109,13 +125,31 @@ SharedStandardError SplitStandardError(const std::string &text, long long pid) {
         if (!whole) end = text.size();
         std::string line = text.substr(start, end - start);
         start = whole ? end + 1 : end;
-        // The program's unfinished line, then the loader's: the program's
-        // part goes on where it left off.
         const std::size_t at = TagAt(line, id);
         if (at != std::string::npos) {
+            // The program's unfinished line, then the loader's: the
+            // program's part goes on where it left off.
             split.program += line.substr(0, at);
-            split.trace += line.substr(at) + "\n";
-        } else if (!Tagged(line)) {
+            const std::string body = Trimmed(Body(line.substr(at)));
+            const bool initOrFini = StartsWith(body, "calling init: ") || StartsWith(body, "calling fini: ");
+            if (initOrFini || StartsWith(body, "initialize program: ")) loading = false;
+            else if (StartsWith(body, "find library=") || StartsWith(body, "file=")) loading = true;
+            trying = StartsWith(body, "trying file=");
+            if (trying) tried.push_back(body.substr(12));
+            // The object being started or ended is a file the loader tried:
+            // its name goes on while it is still the start of one.
+            object = initOrFini ? body.substr(14) : std::string();
+            split.trace.push_back(line.substr(at));
+        } else if (Tagged(line)) {
+            continue;
+        } else if (!split.trace.empty() && !object.empty() && StartOfTried(object + "\n" + line, tried)) {
+            object += "\n" + line;
+            split.trace.back() += "\n" + line;
+        } else if (loading && !split.trace.empty() && line.find(": error while loading shared libraries: ") == std::string::npos &&
+                   line.find(": symbol lookup error: ") == std::string::npos && !StartsWith(line, "undefined symbol: ")) {
+            split.trace.back() += "\n" + line;
+            if (trying) tried.back() += "\n" + line;
+        } else {
             split.program += line + (whole ? "\n" : "");
         }
     }
@@ -123,20 +157,40 @@ SharedStandardError SplitStandardError(const std::string &text, long long pid) {
 }
 
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library) {
-    LoaderTrace trace;
+    std::vector<std::string> lines;
     std::istringstream in(text);
-    std::string line;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return ReadLoaderTrace(lines, library);
+}
+
+LoaderTrace ReadLoaderTrace(const std::vector<std::string> &lines, const std::string &library) {
+    LoaderTrace trace;
     bool inSearch = false;
-    while (std::getline(in, line)) {
+    for (const std::string &line : lines) {
         const std::string body = Body(line);
         const std::string trimmed = Trimmed(body);
-        if (StartsWith(trimmed, "find library=")) {
+        if (StartsWith(trimmed, "file=") && trimmed.find(";  needed by ") != std::string::npos) {
+            // file=libzelkpos.so [0];  needed by ./signpad [0]
+            const std::string rest = trimmed.substr(5);
+            const std::size_t needed = rest.find(";  needed by ");
+            const std::string name = rest.substr(0, rest.find(' '));
+            std::string by = rest.substr(needed + 13);
+            const std::size_t bracket = by.rfind(" [");
+            if (bracket != std::string::npos) by.erase(bracket);
+            if (name == library && trace.neededBy.empty() && !trace.searched) trace.neededBy = by;
+        } else if (StartsWith(trimmed, "calling fini: ")) {
+            std::string object = trimmed.substr(14);
+            const std::size_t bracket = object.rfind(" [");
+            if (bracket != std::string::npos) object.erase(bracket);
+            trace.finalised.push_back(object);
+        } else if (StartsWith(trimmed, "find library=")) {
             const std::string rest = trimmed.substr(13);
             const std::size_t space = rest.find(' ');
             // The library's first search is the programs'; a later one (a
             // dlopen by name) is not their start.
             inSearch = !trace.searched && rest.substr(0, space) == library;
-            if (inSearch) trace.searched = true;
+            // A program started before it, a script's shell, has had its start.
+            if (inSearch) trace.searched = true, trace.programInitialised = false;
         } else if (inSearch && StartsWith(trimmed, "search path=")) {
             TraceSearch search;
             const std::string rest = trimmed.substr(12);

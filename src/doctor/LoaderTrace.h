@@ -1,5 +1,5 @@
 // What glibc's loader says of a program's start when asked to
-// (LD_DEBUG=libs,bindings; LD_TRACE_LOADED_OBJECTS with LD_WARN and
+// (LD_DEBUG=libs,files,bindings; LD_TRACE_LOADED_OBJECTS with LD_WARN and
 // LD_BIND_NOW): the places it searched for one library, each file it tried
 // there, the objects it initialised, the file each symbol bound to, and the
 // symbols it could not bind. Read as the loader writes it; nothing of its
@@ -31,6 +31,8 @@ struct LoaderTrace {
     std::vector<TraceSearch> searches;
     std::vector<std::string> initialised; // "calling init:" in order: the last is the one running
     bool programInitialised = false;      // "initialize program:": every library's start has run
+    std::string neededBy; // the object that needs the library ("file=... needed by X", LD_DEBUG=files)
+    std::vector<std::string> finalised;   // "calling fini:" in order, once the program is ending
     std::vector<TracedBinding> bindings;
 };
 
@@ -38,18 +40,25 @@ struct LoaderTrace {
 // no LD_DEBUG_OUTPUT, no file is written): its account, every line tagged
 // with the process id ("  123:\t..."), and what the program itself wrote.
 struct SharedStandardError {
-    std::string trace;   // the loader's lines for the process `pid`
+    std::vector<std::string> trace; // the loader's lines for the process `pid`, a path's newline kept inside its line
     std::string program; // the rest, the program's and its library's own, with the loader's untagged errors
 };
 
 // Splits `text`. A tagged line is the loader's even where the program left
 // a line unfinished before it; lines tagged with another id are the
-// loader's accounts of processes the program started, dropped.
+// loader's accounts of processes the program started, dropped. While the
+// loader maps a program's libraries no code of theirs has run, so an
+// untagged line then is the rest of the loader's line before it (a path
+// with a newline), unless it is one of the loader's untagged errors.
 SharedStandardError SplitStandardError(const std::string &text, long long pid);
 
 // Reads a trace (the loader's lines of standard error) for the search
-// of `library` (the name as the program needs it: "libzelkpos.so").
+// of `library` (the name as the program needs it: "libzelkpos.so"). A
+// process that runs another program in its place (a script's exec) has the
+// loader start its account again: the program that searched for the
+// library is the one read.
 LoaderTrace ReadLoaderTrace(const std::string &text, const std::string &library);
+LoaderTrace ReadLoaderTrace(const std::vector<std::string> &lines, const std::string &library);
 
 // The folders of a search path as the loader lists it ("a:b"): the
 // subfolders it tries under each folder first (glibc-hwcaps/x86-64-v3, and

@@ -75,9 +75,9 @@ Resolved Resolve(const std::string &dll, const std::vector<SearchPlace> &order, 
 
 } // namespace
 
-std::vector<std::string> MissingDependencies(const std::string &path) {
+std::vector<MissingDll> MissingDependencies(const std::string &path) {
     constexpr std::size_t kMaxDlls = 256; // an import graph beyond any pad library's
-    std::vector<std::string> missing;
+    std::vector<MissingDll> missing;
     BinaryFormat own;
     std::string why;
     if (!ReadBinaryFormat(OwnExecutable(), own, why)) return missing;
@@ -101,8 +101,7 @@ std::vector<std::string> MissingDependencies(const std::string &path) {
             std::vector<unsigned char> bytes;
             const Resolved resolved = Resolve(dll, order, own, bytes);
             if (resolved.found.empty()) {
-                missing.push_back(needer + "에 필요한 " + dll + "을(를) " +
-                                  (resolved.refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + resolved.refusal));
+                missing.push_back({needer, dll, resolved.refusal});
             } else if (!resolved.system) {
                 queue.push_back(resolved.found);
                 contents.push_back(std::move(bytes));

@@ -30,7 +30,6 @@ Finding PortFinding(const PortProbe &probe, const Facts &chosen, const std::vect
     Facts facts = chosen;
     facts["device"] = probe.device;
     for (const auto &[key, value] : probe.facts.items()) facts[key] = value;
-    if (!probe.detail.empty()) facts["detail"] = probe.detail;
     if (probe.state == PortProbe::State::Absent) {
         std::vector<std::string> names;
         for (const SerialPort &port : ports) names.push_back(port.name);

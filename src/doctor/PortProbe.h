@@ -19,7 +19,6 @@ struct PortProbe {
     enum class State { Free, Absent, InUse, NoPermission, Unknown, Unconfirmed };
     State state = State::Unknown;
     std::string device; // what was opened: "\\.\COM3", "/dev/ttyS2"
-    std::string detail; // the system's words where nothing finer is known (Windows)
     Facts facts = Facts::object(); // what was found: "how", "holders", "lockFile", "error", "group" ...
     // A lock file met on the way whose process is not there: gone (pid),
     // or none named for certain (nullopt, with its first bytes in hex).

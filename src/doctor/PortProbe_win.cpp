@@ -1,7 +1,6 @@
 #include "PortProbe.h"
 
 #include "PortName.h"
-#include "PortText.h"
 #include "WideText.h"
 
 #include <algorithm>
@@ -20,12 +19,12 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
     });
     if (named.device.empty()) {
         probe.state = PortProbe::State::Absent;
-        probe.detail = NoComNumberText(named.sent);
+        probe.facts = {{"why", "noComNumber"}};
         return probe;
     }
     if (name.find_first_of("\\/:") != std::string::npos || (!listed && name.rfind("COM", 0) != 0)) {
         probe.state = PortProbe::State::Absent;
-        probe.detail = "\"" + Shown(port) + "\"은(는) 포트 이름이 아닙니다";
+        probe.facts = {{"why", "notPortName"}};
         return probe;
     }
     // Exclusive, as a serial port is opened; overlapped, so that nothing
@@ -34,7 +33,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        probe.detail = signpad::SystemErrorText(error) + " (" + std::to_string(error) + ")";
+        probe.facts = {{"why", "system"}, {"systemError", error}, {"error", signpad::SystemErrorText(error)}};
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             probe.state = PortProbe::State::Absent;
         else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
@@ -45,7 +44,7 @@ PortProbe ProbePort(const std::string &port, const std::vector<SerialPort> &port
     CloseHandle(handle);
     if (type != FILE_TYPE_CHAR) {
         probe.state = PortProbe::State::Absent;
-        probe.detail = probe.device + "은(는) 직렬 장치가 아닙니다";
+        probe.facts = {{"why", "notCharDevice"}};
         return probe;
     }
     probe.state = PortProbe::State::Free;

@@ -69,6 +69,12 @@ std::string AsSearchedByThisProgram(const std::string &path) {
     return Redirected(path, signpad::Narrow(CP_UTF8, SystemFolder()), signpad::Narrow(CP_UTF8, Wow64Folder()));
 }
 
+std::string OpenedAsNative(const std::string &path) {
+    if (!RunsUnderWow64()) return path;
+    const std::string windows = signpad::Narrow(CP_UTF8, WindowsFolder());
+    return Redirected(path, windows + "\\System32", windows + "\\Sysnative");
+}
+
 MetFile MeetFile(const std::string &path) {
     MetFile met;
     const std::wstring wide = signpad::WideFromUtf8(path);

@@ -21,6 +21,11 @@ bool RunsUnderWow64();
 // under system32 it is SysWOW64. Unchanged for any other program.
 std::string AsSearchedByThisProgram(const std::string &path);
 
+// A path (UTF-8) in or under <windows>\System32 as this process opens the
+// 64-bit programs' System32: through Sysnative for a 32-bit program on
+// 64-bit Windows. Unchanged for any other path or program.
+std::string OpenedAsNative(const std::string &path);
+
 // What lies at a path (UTF-8) as the loader would meet it: nothing, a
 // folder, a file it cannot open (held without sharing, or no permission),
 // or the file's bytes up to kMetFileLimit.

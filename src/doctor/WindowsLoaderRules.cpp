@@ -57,8 +57,11 @@ LoaderAnswer JudgeMetFile(const MetFile &file, unsigned programMachine) {
     answer.dotNet = headers.machine == kMachineX86 && headers.magic == 0x10B && PeClrFlags(data, size, headers, clr) &&
                     (clr & kClrIlOnly) != 0 && (clr & kClr32BitRequired) == 0;
     if (answer.dotNet) answer.kind += " (.NET 어셈블리, IL 전용)";
-    if (!RunnableMachine(headers.machine) || (headers.magic != 0x10B && headers.magic != 0x20B))
+    if (!RunnableMachine(headers.machine)) {
+        answer.kind += " - x86/x64 Windows가 실행하지 않는 아키텍처입니다";
         return Stop(answer, kStatusInvalidImageFormat);
+    }
+    if (headers.magic != 0x10B && headers.magic != 0x20B) return Stop(answer, kStatusInvalidImageFormat);
     // The machine is checked when the image is mapped, before anything
     // else of it: the other architecture's file is passed by, DLL or not.
     if (headers.machine != programMachine && !answer.dotNet) {

@@ -111,6 +111,9 @@ std::string PortDetail(const Facts &f) {
     const auto withHolders = [&holders](const std::string &what) { return what + (holders.empty() ? "" : ": " + holders); };
     std::string detail;
     if (why == "noComNumber") detail = NoComNumberText(S(f, "device"));
+    else if (why == "notPortName") detail = "\"" + Shown(S(f, "port")) + "\"은(는) 포트 이름이 아닙니다";
+    else if (why == "notCharDevice") detail = device + "은(는) 직렬 장치가 아닙니다";
+    else if (why == "system") detail = S(f, "error") + " (" + S(f, "systemError") + ")";
     else if (why == "notFound" || why == "open" || why == "stat") detail = device + ": " + S(f, "error");
     else if (why == "notDevice") detail = device + "은(는) 장치가 아닙니다";
     else if (why == "notSerial")
@@ -131,7 +134,7 @@ std::string PortDetail(const Facts &f) {
         access.inSession = B(f, "inSession");
         access.inDatabase = B(f, "inDatabase");
         detail = NoPermissionAdvice(access);
-    } else detail = S(f, "detail");
+    }
     return detail.empty() ? "" : " (" + detail + ")";
 }
 
@@ -151,6 +154,21 @@ std::string InitAnswer(const Facts &f, const char *none) {
     return text;
 }
 
+// What keeps a program's file from running, by the fault's kind.
+std::string ProgramFaultWords(const Facts &f) {
+    const std::string kind = S(f, "fault"), detail = S(f, "detail");
+    if (kind == "notExecutable") return "실행 권한이 없습니다 (권한 " + detail + ")";
+    if (kind == "directory") return "디렉터리입니다";
+    if (kind == "fifo") return "FIFO입니다 (보통 파일이 아닙니다)";
+    if (kind == "device") return "장치 파일입니다 (보통 파일이 아닙니다)";
+    if (kind == "linkLoop") return "심볼릭 링크가 고리를 이룹니다";
+    if (kind == "danglingLink") return "심볼릭 링크가 가리키는 파일이 없습니다";
+    if (kind == "unreadable") return "읽을 수 없습니다 (" + detail + ")";
+    if (kind == "notProgram") return "실행 파일이 아닙니다 (" + detail + ")";
+    if (kind == "cutShort") return detail;
+    return "보통 파일이 아닙니다";
+}
+
 const std::vector<CodeWording> kTable = {
     // Stage 1: the system, the program, the loader's search and each file it tried.
     {"windows.version", {"windows", "major", "minor", "build", "servicePack", "bits"},
@@ -166,6 +184,21 @@ const std::vector<CodeWording> kTable = {
          return S(f, "programName") + "을(를) 찾을 수 없습니다: " + S(f, "program") +
                 " (진단 프로그램은 프로그램과 같은 폴더에서 그 시작을 시험합니다)";
      }},
+    {"program.notRunnable", {"programName", "program", "fault", "detail"},
+     [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없습니다: " + S(f, "program") + ": " + ProgramFaultWords(f); }},
+    {"program.pathTooLong", {"limit"},
+     [](const Facts &f) {
+         return "설치 폴더의 경로가 " + S(f, "limit") +
+                "바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+                "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오";
+     }},
+    {"program.linkedElsewhere", {"program", "target"},
+     [](const Facts &f) {
+         return S(f, "program") + "은(는) 다른 폴더의 " + S(f, "target") +
+                "을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다";
+     }},
+    {"program.script", {"program", "runs"},
+     [](const Facts &f) { return S(f, "program") + "은(는) 스크립트입니다: 이 스크립트가 실행하는 " + S(f, "runs") + "을(를) 시험합니다"; }},
     {"program.found", {"program", "architecture"},
      [](const Facts &f) {
          const std::string architecture = S(f, "architecture");
@@ -248,7 +281,47 @@ const std::vector<CodeWording> kTable = {
          return text;
      }},
     {"library.unreadable", {"path", "why"}, [](const Facts &f) { return "라이브러리 파일 " + S(f, "path") + "을(를) 읽을 수 없습니다: " + S(f, "why"); }},
-    {"start.dllMissing", {"detail"}, [](const Facts &f) { return S(f, "detail"); }},
+    {"start.dllMissing", {"needer", "dll", "refusal"},
+     [](const Facts &f) {
+         const std::string refusal = S(f, "refusal");
+         return S(f, "needer") + "에 필요한 " + S(f, "dll") + "을(를) " + (refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + refusal);
+     }},
+    {"window.loads", {"programName", "program", "library"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + ": 필요한 라이브러리를 모두 찾았습니다" +
+                (S(f, "library").empty() ? std::string() : " (" + S(f, "library") + ")");
+     }},
+    {"window.loaderRefused", {"programName", "program", "loaderError"},
+     [](const Facts &f) { return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "loaderError"); }},
+    {"window.libraryMissing", {"programName", "program", "library"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "library") + "을(를) 찾을 수 없습니다";
+     }},
+    {"window.unbound", {"programName", "program", "symbol"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "symbol") + "을(를) 묶을 수 없습니다";
+     }},
+    {"window.notChecked", {"programName", "program", "end"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "의 라이브러리를 확인하지 못했습니다 (로더가 " + EndWords(Sub(f, "end")) + ")";
+     }},
+    {"start.notRunnable", {"programName"},
+     [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없어 시작을 시험하지 못했습니다"; }},
+    {"start.libraryExited", {"path", "end"},
+     [](const Facts &f) {
+         return "불러올 수 없습니다: " + S(f, "path") + ": 라이브러리가 초기화하면서 프로세스를 끝냈습니다 (" + EndWords(Sub(f, "end")) +
+                "). 프로그램은 명령을 하지 못하고 끝납니다";
+     }},
+    {"start.endsBadly", {"path", "end", "finishing"},
+     [](const Facts &f) {
+         const std::string path = S(f, "path"), finishing = S(f, "finishing");
+         return "불러옴: " + path + " - 그러나 프로그램이 끝날 때 " +
+                (finishing.empty()   ? std::string()
+                 : finishing == path ? std::string("라이브러리를 마무리하던 중 ")
+                                     : finishing + "을(를) 마무리하던 중 ") +
+                EndWords(Sub(f, "end")) +
+                ". 명령은 되지만 스크립트는 실패로 읽습니다";
+     }},
 
     // Stage 3: the entry points.
     {"entry.notChecked", {}, [](const Facts &) { return std::string("라이브러리를 불러오지 못해 확인하지 못했습니다"); }},
@@ -333,7 +406,7 @@ const std::vector<CodeWording> kTable = {
      }},
     {"port.free", {"port", "names", "device"},
      [](const Facts &f) { return PortLine(f, "열었다가 닫았습니다: 다른 프로그램이 쓰고 있지 않습니다 (아무것도 보내지 않았습니다)"); }},
-    {"port.absent", {"port", "names", "device", "why", "error", "kind", "driver", "detail", "ports"},
+    {"port.absent", {"port", "names", "device", "why", "systemError", "error", "kind", "driver", "ports"},
      [](const Facts &f) {
          const std::string list = Joined(f, "ports", ", ");
          return PortLine(f, "이 컴퓨터에 없습니다" + Detail(f) + ". 있는 포트: " + (list.empty() ? std::string("없음") : Shown(list)) +
@@ -344,13 +417,13 @@ const std::vector<CodeWording> kTable = {
 #endif
          );
      }},
-    {"port.inUse", {"port", "names", "device", "how", "holders", "lockFile", "detail"},
+    {"port.inUse", {"port", "names", "device", "how", "holders", "lockFile", "why", "systemError", "error"},
      [](const Facts &f) {
          return PortLine(f, "다른 프로그램이 쓰고 있습니다" + Detail(f) + ". POS 프로그램처럼 이 포트를 여는 프로그램을 닫고 다시 시도하십시오");
      }},
-    {"port.noPermission", {"port", "names", "device", "group", "gid", "mode", "user", "inSession", "inDatabase", "detail"},
+    {"port.noPermission", {"port", "names", "device", "group", "gid", "mode", "user", "inSession", "inDatabase"},
      [](const Facts &f) { return PortLine(f, "열 권한이 없습니다" + Detail(f)); }},
-    {"port.unknown", {"port", "names", "device", "why", "error", "detail"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
+    {"port.unknown", {"port", "names", "device", "why", "systemError", "error"}, [](const Facts &f) { return PortLine(f, "열 수 없습니다" + Detail(f)); }},
     {"port.unconfirmed", {"port", "names", "device", "uncheckedPids", "lockUnclear"},
      [](const Facts &f) {
          const std::size_t unchecked = f.contains("uncheckedPids") && f["uncheckedPids"].is_array() ? f["uncheckedPids"].size() : 0;
@@ -368,6 +441,8 @@ const std::vector<CodeWording> kTable = {
     {"init.succeeded", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 성공"); }},
     {"init.refused", {"result", "messages"}, [](const Facts &f) { return InitAnswer(f, "초기화 실패"); }},
     {"init.ended", {"end"}, [](const Facts &f) { return "초기화하던 프로그램이 " + EndWords(Sub(f, "end")); }},
+    {"init.endsBadly", {"end"},
+     [](const Facts &f) { return "초기화한 뒤 프로그램이 끝날 때 " + EndWords(Sub(f, "end")) + ": 스크립트는 초기화를 실패로 읽습니다"; }},
     {"init.portInUse", {},
      [](const Facts &) { return std::string("6단계에서 포트를 다른 프로그램이 쓰고 있었습니다: 초기화 실패의 원인일 가능성이 큽니다"); }},
     {"init.portAbsent", {},

@@ -46,6 +46,16 @@ const ControlEntry &FormControl(ControlId id) {
     return *std::find_if(kControls.begin(), kControls.end(), [id](const ControlEntry &c) { return c.id == id; });
 }
 
+bool TakesFocus(ControlKind kind) {
+    return kind == K::Button || kind == K::ComboBox || kind == K::Edit || kind == K::Memo;
+}
+
+ControlId FirstFocus() {
+    for (const ControlEntry &c : kControls)
+        if (TakesFocus(c.kind)) return c.id;
+    return I::FMain;
+}
+
 const ControlEntry *FindControl(int id) {
     for (const ControlEntry &c : kControls)
         if (static_cast<int>(c.id) == id) return &c;

@@ -112,6 +112,12 @@ const ControlEntry &FormControl(ControlId id);
 // The control with that ID (a Win32 control ID), or nullptr.
 const ControlEntry *FindControl(int id);
 
+// Whether a control of that kind takes the focus (the panels and the image do not).
+bool TakesFocus(ControlKind kind);
+// The control the window opens with the focus on: the first in the tab
+// order that takes it.
+ControlId FirstFocus();
+
 // The panel whose caption names a control to a screen reader: the label
 // beside an input, the caption above a pane; FMain for none.
 ControlId CaptionOf(ControlId id);

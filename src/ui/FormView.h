@@ -26,8 +26,10 @@ public:
 
     // Replaces the whole content of Mem_Log.
     virtual void SetMemoText(const std::string &text) = 0;
-    // Replaces the picture of Img_Sign: centred at its own size, clipped by its pane.
-    virtual void ShowPicture(const bitmap::BitmapImage &picture) = 0;
+    // Replaces the picture of Img_Sign: centred at its own size, clipped by
+    // its pane. The view takes the decoded pixels over (a picture may be
+    // 64 MiB): it keeps them, or what it draws from them, never both and a copy.
+    virtual void ShowPicture(bitmap::BitmapImage picture) = 0;
 
     // A modal box without an icon, one OK button, the program's name as its
     // caption; returns once the operator has closed it.

@@ -105,7 +105,7 @@ void MainForm::ShowData(const std::string &Data) {
         ShowBox(path + ": " + bitmap::RefusalText(verdict, system), true);
         return;
     }
-    view_.ShowPicture(picture);
+    view_.ShowPicture(std::move(picture));
 }
 
 bool MainForm::CloseRequested() {

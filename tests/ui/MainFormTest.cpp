@@ -31,7 +31,7 @@ public:
     std::string ComPortText() override { return comPort; }
     std::string SaleAmtText() override { return saleAmt; }
     void SetMemoText(const std::string &text) override { events.push_back("memo " + text); }
-    void ShowPicture(const bitmap::BitmapImage &shown) override {
+    void ShowPicture(bitmap::BitmapImage shown) override {
         picture = shown;
         events.push_back("picture " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
     }

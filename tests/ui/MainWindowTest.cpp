@@ -10,6 +10,7 @@
 #include "UMain.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -686,6 +687,21 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(fake::Calls().size(), calls);
         QTRY_VERIFY2(!window_->isVisible(), "the close was lost");
+    }
+
+    // A text pasted into the amount box is taken whole: a line break in it
+    // is refused by the link's box for a control character, nothing sent.
+    void pastedTextIsTakenWhole() {
+        auto *amount = control<QLineEdit>("Edit_SaleAmt");
+        QGuiApplication::clipboard()->setText(QStringLiteral("10\n04"));
+        amount->clear();
+        amount->paste();
+        const std::size_t calls = fake::Calls().size();
+        control<QPushButton>("Btn_SignReq")->click();
+        QCOMPARE(closer_->boxes.size(), 1);
+        QVERIFY2(closer_->boxes[0].text.contains(QStringLiteral("제어문자")), qPrintable(closer_->boxes[0].text));
+        QVERIFY(std::none_of(fake::Calls().begin() + calls, fake::Calls().end(),
+                             [](const fake::Call &c) { return c.entry == fake::Entry::Trans; }));
     }
 
     // Enter in the amount box asks for the signature, and "서명요청" shows

@@ -320,6 +320,16 @@ TEST_F(Win32WindowTest, EveryControlOfTheDescriptionWithItsClassPlaceAndText) {
         EXPECT_EQ(Text(window), W(entry.text));
         EXPECT_TRUE(IsWindowVisible(window));
     }
+    // A screen reader names each input by the static control just before
+    // it in the z-order: its label panel.
+    for (const auto &[input, label] : {std::pair{ControlId::Com_ComPort, ControlId::Panel27},
+                                       std::pair{ControlId::Edit_SaleAmt, ControlId::Panel1}}) {
+        SCOPED_TRACE(ui::FormControl(input).name);
+        HWND before = GetWindow(control(input), GW_HWNDPREV);
+        EXPECT_EQ(before, control(label));
+        EXPECT_TRUE(SendMessageW(before, WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
+    }
+    EXPECT_FALSE(SendMessageW(control(ControlId::Panel26), WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
     EXPECT_EQ(Text(form_), W("ZELK 사인패드 테스트 프로그램"));
     RECT client;
     GetClientRect(form_, &client);
@@ -506,6 +516,54 @@ TEST_F(Win32WindowTest, UnreadablePictureIsReportedAndTheOldOneStays) {
     EXPECT_EQ(closer_->boxes[0].text.rfind(signpad::WideFromUtf8(signpad::SignBitmapPath()) + L": ", 0), 0u);
     EXPECT_EQ(Text(control(ControlId::Mem_Log)), L"NEW\r\n");
     EXPECT_EQ(GrabClient(control(ControlId::Img_Sign)).pixels, before.pixels);
+}
+
+// A text pasted into an input is taken whole, as typed: "10", a line
+// break, "04" in the amount box is refused with the link's box for a control
+// character (as in the Qt window), not cut to "10" and sent. A paste without
+// a break goes in as it is.
+TEST_F(Win32WindowTest, PastedTextIsTakenWhole) {
+    struct Case {
+        ControlId input;
+        const wchar_t *pasted;
+        const wchar_t *shown;
+        bool refused;
+    };
+    const Case cases[] = {{ControlId::Edit_SaleAmt, L"10\r\n04", L"10\r\n04", true},
+                          {ControlId::Edit_SaleAmt, L"10\n04", L"10\n04", true},
+                          {ControlId::Edit_SaleAmt, L"2500", L"2500", false},
+                          {ControlId::Com_ComPort, L"1\r\n2", L"1\r\n2", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ui::FormControl(c.input).name);
+        ASSERT_TRUE(OpenClipboard(form_));
+        EmptyClipboard();
+        const std::size_t bytes = (wcslen(c.pasted) + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(data), c.pasted, bytes);
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        HWND input = control(c.input);
+        COMBOBOXINFO parts = {};
+        parts.cbSize = sizeof parts;
+        if (GetComboBoxInfo(input, &parts)) input = parts.hwndItem;
+        SetWindowTextW(input, L"");
+        SendMessageW(input, WM_PASTE, 0, 0);
+        EXPECT_EQ(Text(input), c.shown);
+        const int requests = Requests();
+        const std::size_t inits = fake::InitPorts().size();
+        closer_->boxes.clear();
+        Click(c.input == ControlId::Com_ComPort ? ControlId::Btn_SignPadInit : ControlId::Btn_SignReq);
+        ASSERT_FALSE(closer_->boxes.empty());
+        const bool refused = closer_->boxes[0].text.find(W("제어문자")) != std::wstring::npos;
+        EXPECT_EQ(refused, c.refused) << closer_->boxes[0].text;
+        if (c.refused) {
+            // Nothing of the text was sent.
+            EXPECT_EQ(Requests(), requests);
+            EXPECT_EQ(fake::InitPorts().size(), inits);
+        }
+        SetWindowTextW(input, c.input == ControlId::Com_ComPort ? L"3" : L"1004");
+    }
 }
 
 // The wait cursor while the library works; the arrow over a box shown meanwhile.

@@ -12,7 +12,13 @@
 //               sends WM_ENDSESSION with that outcome, as the system does
 //   rect        prints "rect LEFT TOP RIGHT BOTTOM work LEFT TOP RIGHT BOTTOM":
 //               the outer window and the work area of its monitor
-// usage: window_probe [focus|box|close|endsession|rect]
+//   labels      prints "label NAME TEXT" for each edit and combo box: the
+//               text of the static control just before it in the z-order
+//               (one that answers WM_GETDLGCODE with DLGC_STATIC), by which
+//               Windows' accessibility layer names it; "-" for none
+//   field       prints "field WIDTH": the width of the port box's own edit
+//               field, where the port shows
+// usage: window_probe [focus|box|close|endsession|rect|labels]
 #include "FormDescription.h"
 #include "WideText.h"
 
@@ -59,6 +65,28 @@ BOOL CALLBACK PrintControl(HWND window, LPARAM) {
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
     std::printf("%s %s %ld %ld %ld %ld %s\n", NameOf(window).c_str(), signpad::Narrow(CP_UTF8, className).c_str(),
                 r.left, r.top, r.right - r.left, r.bottom - r.top, TextOf(window).c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK PrintLabel(HWND window, LPARAM) {
+    const std::wstring className = ClassOf(window);
+    if (InComboBox(window) || (className != L"Edit" && className != L"ComboBox")) return TRUE;
+    if (GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE && className == L"Edit") return TRUE;
+    std::string label = "-";
+    HWND before = GetWindow(window, GW_HWNDPREV);
+    DWORD_PTR code = 0;
+    if (before != nullptr &&
+        SendMessageTimeoutW(before, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 2000, &code) && (code & DLGC_STATIC))
+        label = TextOf(before);
+    std::printf("label %s %s\n", NameOf(window).c_str(), label.c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK PrintField(HWND window, LPARAM) {
+    if (!InComboBox(window)) return TRUE;
+    RECT r;
+    GetWindowRect(window, &r);
+    std::printf("field %ld\n", r.right - r.left);
     return TRUE;
 }
 
@@ -113,6 +141,14 @@ int main(int argc, char **argv) {
         const RECT &w = monitor.rcWork;
         std::printf("rect %ld %ld %ld %ld work %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom, w.left, w.top,
                     w.right, w.bottom);
+        return 0;
+    }
+    if (only == "field") {
+        EnumChildWindows(form, PrintField, 0);
+        return 0;
+    }
+    if (only == "labels") {
+        EnumChildWindows(form, PrintLabel, 0);
         return 0;
     }
     if (only == "box") {

@@ -131,8 +131,16 @@ void TFMain::SetMemoText(const std::string &text) {
     Mem_Log->setPlainText(QString::fromStdString(text));
 }
 
-void TFMain::ShowPicture(const bitmap::BitmapImage &picture) {
-    Img_Sign->setPixmap(QPixmap::fromImage(ui::PictureImage(picture)));
+void TFMain::ShowPicture(bitmap::BitmapImage picture) {
+    // The old pixmap goes before the new one is made, and the new one is
+    // drawn from the decoded pixels themselves: at most the decoded picture
+    // and its pixmap at once, and the pixmap alone afterwards.
+    Img_Sign->clear();
+    const QImage pixels(reinterpret_cast<const uchar *>(picture.pixels.data()), picture.width, picture.height,
+                        qsizetype(picture.width) * 4, QImage::Format_ARGB32);
+    // Converted to the pixmap's own format once, into memory of its own,
+    // which the pixmap then shares.
+    Img_Sign->setPixmap(QPixmap::fromImage(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
 }
 
 void TFMain::ShowMessage(const std::string &text) {

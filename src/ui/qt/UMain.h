@@ -65,7 +65,7 @@ private:
     std::string ComPortText() override;
     std::string SaleAmtText() override;
     void SetMemoText(const std::string &text) override;
-    void ShowPicture(const bitmap::BitmapImage &picture) override;
+    void ShowPicture(bitmap::BitmapImage picture) override;
     void ShowMessage(const std::string &text) override;
     void ReportError(const std::string &text) override;
     std::string SystemErrorText(int code) override;

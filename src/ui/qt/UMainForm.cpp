@@ -189,7 +189,7 @@ void TFMain::setupForm() {
     Edit_SaleAmt = As<QLineEdit>(control(ControlId::Edit_SaleAmt));
     Mem_Log = As<QPlainTextEdit>(control(ControlId::Mem_Log));
     Img_Sign = As<QLabel>(control(ControlId::Img_Sign));
-    Btn_SignReq->setFocus();
+    control(ui::FirstFocus())->setFocus();
 }
 
 QWidget *TFMain::control(ControlId id) const {

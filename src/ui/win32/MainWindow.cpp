@@ -107,8 +107,8 @@ private:
         // The edit control breaks lines at CR LF only.
         SetWindowTextW(Control(ControlId::Mem_Log), signpad::WideFromUtf8(signpad::WithLineBreaks(text, "\r\n")).c_str());
     }
-    void ShowPicture(const bitmap::BitmapImage &picture) override {
-        SetPicture(Control(ControlId::Img_Sign), picture);
+    void ShowPicture(bitmap::BitmapImage picture) override {
+        SetPicture(Control(ControlId::Img_Sign), std::move(picture));
     }
     void ShowMessage(const std::string &text) override { ShowMessageBox(window_, text); }
     void ReportError(const std::string &text) override { win32::ReportError(window_, text); }
@@ -172,6 +172,36 @@ LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+// What is pasted into an input (the amount, the port's field) is taken
+// whole, line breaks and all, as the Qt window takes it: the link then
+// refuses a control character with its box. The edit control on its own
+// would keep the first line only and send that, silently cut.
+WNDPROC gInputProc = nullptr;
+LRESULT CALLBACK InputProc(HWND input, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PASTE && (GetWindowLongW(input, GWL_STYLE) & ES_READONLY) == 0 && OpenClipboard(input)) {
+        std::wstring pasted;
+        bool text = false;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto *chars = static_cast<const wchar_t *>(GlobalLock(data))) {
+                pasted = chars;
+                text = true;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        if (text) SendMessageW(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        return 0;
+    }
+    return CallWindowProcW(gInputProc, input, message, wParam, lParam);
+}
+
+void TakePastesWhole(HWND input) {
+    if (input == nullptr) return;
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputProc)));
+    if (previous != InputProc) gInputProc = previous;
+}
+
 Form::~Form() {
     form_.reset(); // before the fonts its boxes might still show
     for (HFONT &font : fonts_)
@@ -208,10 +238,34 @@ bool Form::MakeFonts() {
 // shows (an empty port box initialises port "1"): all or nothing.
 // Each is made in its place: moving a control after costs a server round
 // trip for each, which start-up would pay for all of them.
+// The order the controls are made in, which is their z-order: the
+// description's, with each input's label panel moved to just before it.
+// Windows (its screen readers, through the accessibility layer) names an
+// input by the static control just before it in the z-order; the labels
+// take no focus, so the Tab order stays the description's.
+std::vector<std::size_t> MadeOrder() {
+    const auto &entries = ui::FormControls();
+    auto labelOf = [&](std::size_t i) -> const ui::ControlEntry * {
+        const ui::ControlEntry &label = ui::FormControl(ui::CaptionOf(entries[i].id));
+        const bool input = entries[i].kind == ControlKind::Edit || entries[i].kind == ControlKind::ComboBox;
+        return input && label.kind == ControlKind::LabelPanel && label.parent == entries[i].parent ? &label : nullptr;
+    };
+    std::vector<std::size_t> order;
+    std::vector<bool> labels(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (const ui::ControlEntry *label = labelOf(i)) labels[label - entries.data()] = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (labels[i]) continue;
+        if (const ui::ControlEntry *label = labelOf(i)) order.push_back(static_cast<std::size_t>(label - entries.data()));
+        order.push_back(i);
+    }
+    return order;
+}
+
 bool Form::MakeControls() {
     const std::vector<ui::Rect> places = Places();
     const auto &entries = ui::FormControls();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (const std::size_t i : MadeOrder()) {
         const ui::ControlEntry &entry = entries[i];
         const ui::Rect &r = places[i];
         HWND parent = entry.parent == ControlId::FMain ? window_ : Control(entry.parent);
@@ -260,7 +314,11 @@ bool Form::MakeControls() {
             }
             if (!SetWindowTextW(control, text.c_str()) || WindowText(control) != text) return Failed(entry.name);
             FitComboHeight(control, r); // once its font is set
+            COMBOBOXINFO parts = {};
+            parts.cbSize = sizeof parts;
+            if (GetComboBoxInfo(control, &parts)) TakePastesWhole(parts.hwndItem);
         }
+        if (entry.kind == ControlKind::Edit) TakePastesWhole(control);
         if (entry.kind == ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // as much as the system allows
             gEditProc = reinterpret_cast<WNDPROC>(
@@ -278,7 +336,19 @@ std::vector<ui::Rect> Form::Places() {
     // again to where they are would cost a server round trip each.
     if (client.right == arranged_.cx && client.bottom == arranged_.cy) return {};
     arranged_ = {client.right, client.bottom};
-    return ui::Arrange({client.right, client.bottom}, dpi_);
+    std::vector<ui::Rect> places = ui::Arrange({client.right, client.bottom}, dpi_);
+    // The port box's drop-down button is as wide as the system's scroll
+    // bars at the system's dpi, whatever the form is laid out at. Where the
+    // form is smaller to fit the screen, the box grows by what the button
+    // is wider than the design's (17 pixels at 96 dpi), so that its field
+    // keeps its designed width and the port stays legible.
+    const int button = GetSystemMetrics(SM_CXVSCROLL);
+    const int designedButton = ui::Scaled(17, dpi_);
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == ControlKind::ComboBox && button > designedButton)
+            places[i].width += button - designedButton;
+    return places;
 }
 
 void Form::Arrange() {
@@ -353,7 +423,7 @@ bool Form::Create(int showCommand) {
         fault_ = fault;
         return false;
     }
-    focus_ = Control(ControlId::Btn_SignReq);
+    focus_ = Control(ui::FirstFocus());
     form_ = std::make_unique<ui::MainForm>(static_cast<ui::FormView &>(*this));
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);

@@ -50,6 +50,10 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_GETFONT:
         return GetWindowLongPtrW(panel, kFontSlot);
+    // A panel used as a label is a static control to the dialog manager and
+    // to the accessibility layer, which name the input after it by it.
+    case WM_GETDLGCODE:
+        return Kind(panel) == ui::ControlKind::LabelPanel ? DLGC_STATIC : 0;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcW(panel, message, wParam, lParam);
         InvalidateRect(panel, nullptr, TRUE);

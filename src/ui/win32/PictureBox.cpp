@@ -102,15 +102,17 @@ HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE inst
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-void SetPicture(HWND box, const bitmap::BitmapImage &picture) {
+void SetPicture(HWND box, bitmap::BitmapImage picture) {
+    // The old picture goes first: never two of the largest at once.
+    delete Of(box);
+    SetWindowLongPtrW(box, GWLP_USERDATA, 0);
     auto shown = std::make_unique<Shown>();
-    shown->picture = picture;
-    for (const std::uint32_t pixel : picture.pixels)
+    shown->picture = std::move(picture);
+    for (const std::uint32_t pixel : shown->picture.pixels)
         if ((pixel >> 24) != 0xFF) {
             shown->translucent = true;
             break;
         }
-    delete Of(box);
     SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown.release()));
     InvalidateRect(box, nullptr, TRUE);
 }

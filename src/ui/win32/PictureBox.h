@@ -15,7 +15,7 @@ void RegisterPictureClass(HINSTANCE instance);
 
 HWND CreatePictureBox(HWND parent, int id, const ui::Rect &place, HINSTANCE instance);
 
-// Replaces the picture shown (a copy is kept).
-void SetPicture(HWND box, const bitmap::BitmapImage &picture);
+// Replaces the picture shown, which the box takes over.
+void SetPicture(HWND box, bitmap::BitmapImage picture);
 
 } // namespace win32
