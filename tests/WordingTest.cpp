@@ -50,6 +50,9 @@ const std::vector<WordingCase> kCases = {
      "SignPadTest을(를) 실행할 수 없습니다: /sp/SignPadTest: 심볼릭 링크가 고리를 이룹니다"},
     {"program.notRunnable", {{"programName", "signpad"}, {"program", "/sp/signpad"}, {"fault", "cutShort"}, {"detail", "잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"}},
      "signpad을(를) 실행할 수 없습니다: /sp/signpad: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"},
+    {"program.pathTooLong", {{"limit", 4096}},
+     "설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+     "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오"},
     {"program.linkedElsewhere", {{"program", "/sp/signpad"}, {"target", "/other/signpad"}},
      "/sp/signpad은(는) 다른 폴더의 /other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다"},
     {"program.script", {{"program", "/sp/signpad"}, {"runs", "/sp/signpad.real"}},

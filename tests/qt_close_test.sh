@@ -5,6 +5,7 @@
 # while the box of a cancelled signature is. The window and the box stay
 # until the box is closed with Return; then the program ends with status 0
 # and nothing more has reached the library (the stand-in's transcript).
+# Then a close during a slow signature, and a click after it.
 # usage: qt_close_test.sh SIGNPADTEST X11_CLOSE
 set -u
 app=$1
@@ -73,4 +74,31 @@ case_() {
 
 case_ "start-up failure box" ZELKPOS_INIT_RESULTS=-1
 case_ "cancelled signature box" ZELKPOS_SIGN_RESULTS=1 click
+
+# A close asked during a slow signature (the stand-in takes 1.5 s for each
+# call), then a click on "서명요청" 0.3 s later: the close waits for the
+# request, the click behind it sends nothing, and the program ends with 0
+# after the one signature.
+: >"$work/trace"
+( cd "$work" && exec env ZELKPOS_DELAY_MS=1500 ZELKPOS_PAD=auto ZELKPOS_TRACE="$work/trace" "$app" ) >"$work/app.log" 2>&1 &
+app_pid=$!
+if wait_for_window "$title"; then
+    main=$(xdotool search --onlyvisible --name "$title" | head -n 1)
+    for _ in $(seq 50); do
+        grep -q 'code=240' "$work/trace" && break
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mousemove $((X + 581)) $((Y + 64)) click 1
+    sleep 0.5
+    "$x11_close" "$main"
+    sleep 0.3
+    xdotool mousemove $((X + 581)) $((Y + 64)) click 1
+    wait_for_end
+    expect "close during a signature: the program ends with status 0 ($end_status)" "$([ "$end_status" = 0 ]; echo $?)"
+    expect "close during a signature: the click after it sends no second signature ($(grep -c 'code=232' "$work/trace"))" \
+        "$([ "$(grep -c 'code=232' "$work/trace")" = 1 ]; echo $?)"
+else
+    expect "the window appears with a slow library" 1
+fi
 report

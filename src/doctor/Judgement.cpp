@@ -135,6 +135,10 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         d.add(kSearch, Verdict::Fail, "program.missing", {{"programName", start.programName}, {"program", start.program}});
         return;
     }
+    if (start.fault.kind == "pathTooLong") {
+        d.add(kSearch, Verdict::Fail, "program.pathTooLong", {{"limit", std::stoi(start.fault.detail)}});
+        return;
+    }
     if (!start.fault.kind.empty()) {
         Facts facts{{"programName", start.programName}, {"program", start.program}, {"fault", start.fault.kind}};
         if (!start.fault.detail.empty()) facts["detail"] = start.fault.detail;

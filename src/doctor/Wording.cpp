@@ -186,6 +186,12 @@ const std::vector<CodeWording> kTable = {
      }},
     {"program.notRunnable", {"programName", "program", "fault", "detail"},
      [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없습니다: " + S(f, "program") + ": " + ProgramFaultWords(f); }},
+    {"program.pathTooLong", {"limit"},
+     [](const Facts &f) {
+         return "설치 폴더의 경로가 " + S(f, "limit") +
+                "바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+                "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오";
+     }},
     {"program.linkedElsewhere", {"program", "target"},
      [](const Facts &f) {
          return S(f, "program") + "은(는) 다른 폴더의 " + S(f, "target") +
