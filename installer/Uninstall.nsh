@@ -106,11 +106,12 @@ Function un.RemoveEntry
   Delete "$SMPROGRAMS\${APP}\${APP}.lnk"
   Delete "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk"
   RMDir "$SMPROGRAMS\${APP}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${If} $EXEPATH != "${KEPT_UNINSTALLER}"
     Delete "${KEPT_UNINSTALLER}"
     RMDir "${KEPT}"
   ${EndIf}
+  ; last: while it is there, the uninstall can be run again
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Pop $0
 FunctionEnd
 

@@ -50,6 +50,9 @@ const std::vector<WordingCase> kCases = {
      "SignPadTest을(를) 실행할 수 없습니다: /sp/SignPadTest: 심볼릭 링크가 고리를 이룹니다"},
     {"program.notRunnable", {{"programName", "signpad"}, {"program", "/sp/signpad"}, {"fault", "cutShort"}, {"detail", "잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"}},
      "signpad을(를) 실행할 수 없습니다: /sp/signpad: 잘린 파일입니다: 적재 세그먼트가 파일 끝을 넘어갑니다"},
+    {"program.pathTooLong", {{"limit", 4096}},
+     "설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+     "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오"},
     {"program.linkedElsewhere", {{"program", "/sp/signpad"}, {"target", "/other/signpad"}},
      "/sp/signpad은(는) 다른 폴더의 /other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다"},
     {"program.script", {{"program", "/sp/signpad"}, {"runs", "/sp/signpad.real"}},
@@ -57,6 +60,8 @@ const std::vector<WordingCase> kCases = {
     {"loader.untraced", {{"end", {{"started", true}, {"exitCode", 127}}}}, "로더가 프로그램의 시작을 기록하지 않았습니다 (상태 127(으)로 끝났습니다)"},
     {"search.place", {{"place", "RUNPATH(/sp/signpad)"}, {"dirs", "/sp"}}, "찾는 곳 RUNPATH(/sp/signpad) /sp"},
     {"search.placeAbsent", {{"place", "LD_LIBRARY_PATH"}}, "찾는 곳 LD_LIBRARY_PATH: 로더가 건너뜀 (없는 디렉터리)"},
+    {"search.placeWithout", {{"place", "시스템 폴더"}, {"dir", "C:\\windows\\system32"}, {"library", "zelkpos.dll"}},
+     "찾는 곳 시스템 폴더 C:\\windows\\system32: zelkpos.dll 없음"},
     {"library.used", kFile, kFileLine + " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"},
     {"library.hidden", kFile, kFileLine + " - 앞의 파일에 가려 쓰이지 않음"},
     {"library.preloaded", kFile, kFileLine + " - 로더가 검색 전에 미리 불러옵니다"},

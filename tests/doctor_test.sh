@@ -506,6 +506,19 @@ expect "a newline in the library's folder: --json names the file whole, nothing 
      [ ! -s "$work/err" ]; echo $?)"
 rm -rf "$newline_dir" "$work/err"
 
+# An install whose path is longer than the system names (PATH_MAX): the
+# programs' loader cannot expand $ORIGIN and they do not start; the doctor
+# says why, never naming a folder it does not know.
+segment=$(printf 'd%.0s' $(seq 200))
+deep=$(cd "$work" && for _ in $(seq 22); do mkdir "$segment" && cd "$segment" || exit 1; done &&
+  cp "$doctor" "$signpad" "$bin/libzelkpos.so" . &&
+  { ./signpad --version >/dev/null 2>&1; echo "fate=$?"; } && ./signpad-doctor 2>/dev/null; echo "rc=$?")
+expect "an install path longer than PATH_MAX: the programs do not start, the doctor says the path is too long" \
+  "$(grep -qx 'fate=127' <<<"$deep" && grep -qx 'rc=1' <<<"$deep" &&
+     grep -qxF '[1] 실패  설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오' <<<"$deep" &&
+     ! grep -q '/proc/self' <<<"$deep"; echo $?)"
+rm -rf "${work:?}/$segment"
+
 # A bare name in LD_PRELOAD is looked for as the programs' libraries are,
 # never in the current directory.
 mkdir -p "$work/cwd" && cp "$fakelib/libzelkpos.so" "$work/cwd/"

@@ -605,6 +605,15 @@ install_racing_uninstall() {
         elif ! ours_gone; then echo "round $round (uninstall $a, install $b): neither installed nor gone"; return 1; fi
     done
 }
+# The Apps entry's UninstallString with /S appended, as tools run it: it
+# returns at once, and the entry is to go soon after.
+uninstall_string_s() {
+    local tries
+    run_line "$(entry_value UninstallString) /S" || return
+    for tries in $(seq 60); do [ -z "$(entry)" ] && return 0; sleep 0.5; done
+    echo "the Apps entry stayed"
+    return 1
+}
 immutable() { chattr +i "$dir/signpad.exe"; }
 mutable() { chattr -i "$dir/signpad.exe" 2>/dev/null; }
 kept_listed() { # the immutable signpad.exe stayed, listed, with the Apps entry
@@ -684,6 +693,7 @@ folders cmd reads specially, uninstalled through the Apps entry by cmd /c and by
 an earlier copy beside: the quiet uninstall of A&B leaves A whole|:|beside_a quiet|0|:|:
 an earlier copy beside: the command file given A&B leaves A whole|:|beside_a file|0|:|:
 the folder deleted by hand: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
+the folder deleted by hand: UninstallString /S removes its Apps entry|install_at && rm -rf "\$dir"|uninstall_string_s|0|[ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
 the folders made on the way go with the uninstall, when empty|:|made_parents|0|:|:
 /D= to another folder over an existing install|wine "\$rows" /S "/D=\${win}first" >/dev/null 2>&1|install_at|13|same|uninstall "\${win}first"
 /D= before /S: silent all the same, no box waits|:|timeout 300 wine "\$rows" "/D=\$win" /S >/dev/null 2>&1|0|installed|:

@@ -135,6 +135,10 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
         d.add(kSearch, Verdict::Fail, "program.missing", {{"programName", start.programName}, {"program", start.program}});
         return;
     }
+    if (start.fault.kind == "pathTooLong") {
+        d.add(kSearch, Verdict::Fail, "program.pathTooLong", {{"limit", std::stoi(start.fault.detail)}});
+        return;
+    }
     if (!start.fault.kind.empty()) {
         Facts facts{{"programName", start.programName}, {"program", start.program}, {"fault", start.fault.kind}};
         if (!start.fault.detail.empty()) facts["detail"] = start.fault.detail;
@@ -154,7 +158,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
     const auto placesUpTo = [&](std::size_t files) {
         for (; nextPlace < start.searched.size() && start.searched[nextPlace].before <= files; ++nextPlace) {
             const SearchedPlace &place = start.searched[nextPlace];
-            if (place.dirs.empty()) d.add(kSearch, Verdict::Info, "search.placeAbsent", {{"place", place.place}});
+            if (place.without)
+                d.add(kSearch, Verdict::Info, "search.placeWithout", {{"place", place.place}, {"dir", place.dirs}, {"library", start.library}});
+            else if (place.dirs.empty()) d.add(kSearch, Verdict::Info, "search.placeAbsent", {{"place", place.place}});
             else d.add(kSearch, Verdict::Info, "search.place", {{"place", place.place}, {"dirs", place.dirs}});
         }
     };

@@ -33,7 +33,8 @@ struct MissingDll {
 // the loader's own error names them.
 std::vector<MissingDll> MissingDependencies(const std::string &path);
 
-// The running program's own file (UTF-8).
+// The running program's own file (UTF-8); empty where the system cannot
+// name it (Linux: a path longer than PATH_MAX).
 std::string OwnExecutable();
 
 } // namespace doctor

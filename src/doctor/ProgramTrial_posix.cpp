@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,7 +208,8 @@ bool SameObject(const std::string &a, const std::string &b) {
 } // namespace
 
 std::string ConsolePath() {
-    return Directory(OwnExecutable()) + "/signpad";
+    const std::string own = OwnExecutable();
+    return own.empty() ? std::string() : Directory(own) + "/signpad";
 }
 
 StartFacts TryStart() {
@@ -216,6 +218,10 @@ StartFacts TryStart() {
     start.programName = "signpad";
     start.program = ConsolePath();
     start.seconds = kStartSeconds;
+    if (start.program.empty()) {
+        start.fault = {"pathTooLong", std::to_string(PATH_MAX)};
+        return start;
+    }
     start.programThere = Exists(start.program);
     if (!start.programThere) return start;
     start.fault = ProgramFault(start.program);
@@ -353,7 +359,9 @@ BindFacts TryBind(const StartFacts &start) {
 WindowFacts TryWindow() {
     WindowFacts window;
     window.programName = "SignPadTest";
-    window.program = Directory(OwnExecutable()) + "/" + window.programName;
+    const std::string own = OwnExecutable();
+    if (own.empty()) return window;
+    window.program = Directory(own) + "/" + window.programName;
     window.seconds = kStartSeconds;
     window.there = Exists(window.program);
     if (!window.there) return window;

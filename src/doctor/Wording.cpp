@@ -186,6 +186,12 @@ const std::vector<CodeWording> kTable = {
      }},
     {"program.notRunnable", {"programName", "program", "fault", "detail"},
      [](const Facts &f) { return S(f, "programName") + "을(를) 실행할 수 없습니다: " + S(f, "program") + ": " + ProgramFaultWords(f); }},
+    {"program.pathTooLong", {"limit"},
+     [](const Facts &f) {
+         return "설치 폴더의 경로가 " + S(f, "limit") +
+                "바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 "
+                "라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오";
+     }},
     {"program.linkedElsewhere", {"program", "target"},
      [](const Facts &f) {
          return S(f, "program") + "은(는) 다른 폴더의 " + S(f, "target") +
@@ -201,6 +207,8 @@ const std::vector<CodeWording> kTable = {
     {"loader.untraced", {"end"},
      [](const Facts &f) { return "로더가 프로그램의 시작을 기록하지 않았습니다 (" + EndWords(Sub(f, "end")) + ")"; }},
     {"search.place", {"place", "dirs"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + " " + S(f, "dirs"); }},
+    {"search.placeWithout", {"place", "dir", "library"},
+     [](const Facts &f) { return "찾는 곳 " + S(f, "place") + " " + S(f, "dir") + ": " + S(f, "library") + " 없음"; }},
     {"search.placeAbsent", {"place"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + ": 로더가 건너뜀 (없는 디렉터리)"; }},
     {"library.used", {"place", "path", "format", "matches", "preload"}, [](const Facts &f) { return FileLine(f) + kUsedText; }},
     {"library.hidden", {"place", "path", "format", "matches"},
