@@ -199,6 +199,22 @@ INSTANTIATE_TEST_SUITE_P(Facts, StartTest,
                   {{Verdict::Skipped, "start.noProgram", {{"programName", "signpad"}}}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Windows lists its whole order: a folder without the file is a place of
+// its own, after the files that come before it.
+TEST(Search, AWindowsFolderWithoutTheFileIsNamedWithItsFolder) {
+    doctor::StartFacts start = Start();
+    start.library = "zelkpos.dll";
+    start.files = {File("프로그램 폴더", "C:\\sp\\zelkpos.dll")};
+    start.last = start.named = "C:\\sp\\zelkpos.dll";
+    start.searched = {{"시스템 폴더", "C:\\windows\\system32", 1, true}};
+    doctor::Diagnosis d;
+    doctor::JudgeSearch(d, start);
+    EXPECT_EQ((Lines{{Verdict::Info, "program.found"},
+                     {Verdict::Pass, "library.used", {{"place", "프로그램 폴더"}, {"path", "C:\\sp\\zelkpos.dll"}}},
+                     {Verdict::Info, "search.placeWithout", {{"place", "시스템 폴더"}, {"dir", "C:\\windows\\system32"}, {"library", "zelkpos.dll"}}}}),
+              StageLines(d, doctor::kSearch));
+}
+
 doctor::EntryFacts Entry(const std::string &name, bool bound, doctor::EntryFacts::Kind kind) {
     doctor::EntryFacts entry;
     entry.name = name;

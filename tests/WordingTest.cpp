@@ -60,6 +60,8 @@ const std::vector<WordingCase> kCases = {
     {"loader.untraced", {{"end", {{"started", true}, {"exitCode", 127}}}}, "로더가 프로그램의 시작을 기록하지 않았습니다 (상태 127(으)로 끝났습니다)"},
     {"search.place", {{"place", "RUNPATH(/sp/signpad)"}, {"dirs", "/sp"}}, "찾는 곳 RUNPATH(/sp/signpad) /sp"},
     {"search.placeAbsent", {{"place", "LD_LIBRARY_PATH"}}, "찾는 곳 LD_LIBRARY_PATH: 로더가 건너뜀 (없는 디렉터리)"},
+    {"search.placeWithout", {{"place", "시스템 폴더"}, {"dir", "C:\\windows\\system32"}, {"library", "zelkpos.dll"}},
+     "찾는 곳 시스템 폴더 C:\\windows\\system32: zelkpos.dll 없음"},
     {"library.used", kFile, kFileLine + " - 프로그램과 맞음, 프로그램이 이 파일을 씁니다"},
     {"library.hidden", kFile, kFileLine + " - 앞의 파일에 가려 쓰이지 않음"},
     {"library.preloaded", kFile, kFileLine + " - 로더가 검색 전에 미리 불러옵니다"},

@@ -158,7 +158,9 @@ void JudgeSearch(Diagnosis &d, const StartFacts &start) {
     const auto placesUpTo = [&](std::size_t files) {
         for (; nextPlace < start.searched.size() && start.searched[nextPlace].before <= files; ++nextPlace) {
             const SearchedPlace &place = start.searched[nextPlace];
-            if (place.dirs.empty()) d.add(kSearch, Verdict::Info, "search.placeAbsent", {{"place", place.place}});
+            if (place.without)
+                d.add(kSearch, Verdict::Info, "search.placeWithout", {{"place", place.place}, {"dir", place.dirs}, {"library", start.library}});
+            else if (place.dirs.empty()) d.add(kSearch, Verdict::Info, "search.placeAbsent", {{"place", place.place}});
             else d.add(kSearch, Verdict::Info, "search.place", {{"place", place.place}, {"dirs", place.dirs}});
         }
     };

@@ -42,6 +42,7 @@ struct SearchedPlace {
     std::string place;
     std::string dirs;       // the directories as listed
     std::size_t before = 0; // how many of the files tried come before it
+    bool without = false;   // a folder of the search order with no file of the library's name (Windows)
 };
 
 // What keeps a program's file from running ("notExecutable", "directory",

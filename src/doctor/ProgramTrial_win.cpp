@@ -88,7 +88,7 @@ StartFacts TryStart() {
         const LoaderAnswer answer = JudgeMetFile(MeetFile(path), own.machine);
         TriedFile file = TriedFileFor(place.place, path, answer);
         if (!file.exists) {
-            start.searched.push_back({place.place, place.dir + ": " + LibraryFileName() + " 없음", start.files.size()});
+            start.searched.push_back({place.place, place.dir, start.files.size(), true});
             continue;
         }
         answers.push_back(answer);

@@ -207,6 +207,8 @@ const std::vector<CodeWording> kTable = {
     {"loader.untraced", {"end"},
      [](const Facts &f) { return "로더가 프로그램의 시작을 기록하지 않았습니다 (" + EndWords(Sub(f, "end")) + ")"; }},
     {"search.place", {"place", "dirs"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + " " + S(f, "dirs"); }},
+    {"search.placeWithout", {"place", "dir", "library"},
+     [](const Facts &f) { return "찾는 곳 " + S(f, "place") + " " + S(f, "dir") + ": " + S(f, "library") + " 없음"; }},
     {"search.placeAbsent", {"place"}, [](const Facts &f) { return "찾는 곳 " + S(f, "place") + ": 로더가 건너뜀 (없는 디렉터리)"; }},
     {"library.used", {"place", "path", "format", "matches", "preload"}, [](const Facts &f) { return FileLine(f) + kUsedText; }},
     {"library.hidden", {"place", "path", "format", "matches"},
