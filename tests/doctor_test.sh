@@ -443,6 +443,7 @@ expect "the console is a truncated copy: it cannot start, and the doctor says it
 # The console a wrapper script that runs the real program: the doctor
 # judges the program it runs, as the till meets it.
 rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$bin/libzelkpos.so" "$work/inst/" && cp "$signpad" "$work/inst/signpad.real"
+# shellcheck disable=SC2016 # the script's own words
 printf '#!/bin/sh\nexec "$(dirname "$0")/signpad.real" "$@"\n' >"$work/inst/signpad" && chmod 755 "$work/inst/signpad"
 said=$(cd "$work" && "$work/inst/signpad" init 2>&1)
 run "$work/inst/signpad-doctor" --init
@@ -480,6 +481,7 @@ if [ -x "$bin/SignPadTest" ]; then
   run "$work/inst/signpad-doctor"
   expect "the window without execute permission: stage 2 says what its file is" \
     "$([ $rc = 2 ] && has "$out" "[2] 실패  SignPadTest을(를) 실행할 수 없습니다: $work/inst/SignPadTest: 실행 권한이 없습니다 (권한 644)"; echo $?)"
+  # shellcheck disable=SC2016 # the script's own words
   printf '#!/bin/sh\nexec /nowhere/SignPadTest "$@"\n' >"$work/inst/SignPadTest" && chmod 755 "$work/inst/SignPadTest"
   run "$work/inst/signpad-doctor"
   expect "the window a script: its libraries said not checked, nothing passed for it" \
@@ -525,6 +527,7 @@ segment=$(printf 'd%.0s' $(seq 200))
 deep=$(cd "$work" && for _ in $(seq 22); do mkdir "$segment" && cd "$segment" || exit 1; done &&
   cp "$doctor" "$signpad" "$bin/libzelkpos.so" . &&
   { ./signpad --version >/dev/null 2>&1; echo "fate=$?"; } && ./signpad-doctor 2>/dev/null; echo "rc=$?")
+# shellcheck disable=SC2016 # $ORIGIN is the report's word
 expect "an install path longer than PATH_MAX: the programs do not start, the doctor says the path is too long" \
   "$(grep -qx 'fate=127' <<<"$deep" && grep -qx 'rc=1' <<<"$deep" &&
      grep -qxF '[1] 실패  설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오' <<<"$deep" &&
