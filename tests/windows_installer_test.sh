@@ -703,6 +703,7 @@ folders cmd reads specially, uninstalled through the Apps entry by cmd /c and by
 an earlier copy beside: the quiet uninstall of A&B leaves A whole|:|beside_a quiet|0|:|:
 an earlier copy beside: the command file given A&B leaves A whole|:|beside_a file|0|:|:
 the folder deleted by hand: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
+the folder deleted by hand, a file now in its place: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir" && printf 'notes' > "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ] && [ -f "\$dir" ]|rm -f "\$dir"
 the folder deleted by hand: UninstallString /S removes its Apps entry|install_at && rm -rf "\$dir"|uninstall_string_s|0|[ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
 the folders made on the way go with the uninstall, when empty|:|made_parents|0|:|:
 /D= to another folder over an existing install|wine "\$rows" /S "/D=\${win}first" >/dev/null 2>&1|install_at|13|same|uninstall "\${win}first"
