@@ -177,6 +177,7 @@ entry() { # the folder of the Apps entry, "" when there is none
 }
 snapshot() { # DIR: every file and folder in it, each file with its content's digest
     [ -e "$1" ] || { echo "(no folder)"; return; }
+    [ -d "$1" ] || { echo "(a file)"; return; }
     (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
         if [ -f "$p" ]; then echo "$p $(md5sum < "$p" | cut -c1-32)"; else echo "$p/"; fi
     done)
