@@ -191,6 +191,14 @@ EOF2
 # A command that never calls the library is done before it could end anything.
 out=$(LD_LIBRARY_PATH=$exitcalllib "$signpad" record init 2>&1); rc=$?
 expect "a library that exits 0: a command that does not call it is not stopped" "$([ $rc = 0 ] && [[ "$out" == "30 1C "* ]]; echo $?)"
+# A helper process the library starts that ends with exit(): the program's
+# own guard stays silent in the helper, and the program goes on to its one answer.
+forkexitlib=$(dirname "$fakelib")/forkexitlib
+out=$(LD_LIBRARY_PATH=$forkexitlib "$signpad" --json init 2>"$work/err"); rc=$?
+expect "a library whose helper processes exit 0: '--json init' gives status 0 and one JSON object" \
+  "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ]; echo $?)"
+out=$(LD_LIBRARY_PATH=$forkexitlib "$signpad" init 2>&1); rc=$?
+expect "a library whose helper processes exit 0: 'init' says its success once" "$([ $rc = 0 ] && [ "$out" = "초기화 성공" ]; echo $?)"
 rm -rf SignData
 
 # --json: one object whatever the outcome. The work directory's name holds a
