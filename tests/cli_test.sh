@@ -271,6 +271,12 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   mkdir "$euc_dir" && (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: the bitmap's path names the file" \
     "$([ $rc = 0 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp" ] && [ -s "$(cat "$work/err")" ]; echo $?)"
+  # The library's path in --version likewise, in a folder named in EUC-KR.
+  cp "$fakelib/libzelkpos.so" "$euc_dir/" &&
+    out=$(LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$euc_dir "$signpad" --version); rc=$?
+  expect "EUC-KR: --version's library path names the file" \
+    "$([ $rc = 0 ] && [ "$(sed -n 2p <<<"$out")" = "zelkpos: $euc_dir/libzelkpos.so" ]; echo $?)"
+  rm -f "$euc_dir/libzelkpos.so"
   rm -f "$euc_dir/SignData/서명이미지.bmp"
   (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: a missing bitmap's path names the file" \
