@@ -200,13 +200,24 @@ FunctionEnd
 ; shortcut, and leave the first one orphaned.
 Function InstalledElsewhere
   Push $0
+  Push $1
+  Push $2
   StrCpy $R9 ""
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ; one trailing backslash is still the same folder
+  StrCpy $1 $0 1 -1
+  StrLen $2 $0
+  ${If} $1 == "\"
+  ${AndIf} $2 > 3
+    StrCpy $0 $0 -1
+  ${EndIf}
   ; compared as Windows compares names, whatever the case
   ${If} $0 != ""
   ${AndIf} $0 != $INSTDIR
   ${AndIf} ${FileExists} "$0\${LIST}"
     StrCpy $R9 "${APP}이(가) 이미 $0에 설치되어 있습니다. 두 곳에 설치하지 않으므로 $INSTDIR에는 아무것도 설치하지 않았습니다. 그 설치를 업그레이드하려면 /D= 없이 실행하고, 다른 폴더로 옮기려면 먼저 제거(설정 > 앱)한 뒤 새 폴더에 설치하십시오."
   ${EndIf}
+  Pop $2
+  Pop $1
   Pop $0
 FunctionEnd

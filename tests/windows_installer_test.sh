@@ -710,6 +710,7 @@ the folders made on the way go with the uninstall, when empty|:|made_parents|0|:
 /D= to another folder over an existing install|wine "\$rows" /S "/D=\${win}first" >/dev/null 2>&1|install_at|13|same|uninstall "\${win}first"
 /D= before /S: silent all the same, no box waits|:|timeout 300 wine "\$rows" "/D=\$win" /S >/dev/null 2>&1|0|installed|:
 an Apps entry's folder that is now a file, no /D=|foreign settings.ini && stale_entry "\$win\\\\settings.ini"|wine "\$rows" /S >/dev/null 2>&1|4|same|no_entry; remove_foreign settings.ini
+an upgrade without /D= where the Apps entry's folder ends in a backslash|install_at && stale_entry "\$win\\\\"|wine "\$rows" /S >/dev/null 2>&1|0|installed|:
 an Apps entry's folder on a missing drive, no /D=|stale_entry "$missing_drive:\\\\SignPadTest"|wine "\$rows" /S >/dev/null 2>&1|4|same|no_entry
 an install racing the quiet uninstall|:|install_racing_uninstall|0|:|:
 $([ "$(id -u)" = 0 ] && echo "an uninstall with an immutable file of ours|install_at && immutable|uninstall \"\$win\"|5|kept_listed|mutable")
