@@ -1,5 +1,5 @@
-# Header-only libraries that Debian installs under /usr/include (CLI11,
-# nlohmann-json). A cross compiler must see them without seeing the rest of
+# Header-only libraries that Debian installs under /usr/include
+# (nlohmann-json). A cross compiler must see them without seeing the rest of
 # /usr/include, whose C library headers are the build machine's: the build
 # tree gets a folder holding a link to the one directory, and the target puts
 # only that folder on the include path.

@@ -13,7 +13,7 @@ case "${1:-}" in
 esac
 # Building; the window and the virtual pad (Qt); run.sh's virtual display
 # and screenshot where there is no display; the Korean font.
-packages=(cmake g++ make pkg-config qt6-base-dev libfontconfig-dev libcli11-dev nlohmann-json3-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libfontconfig-dev nlohmann-json3-dev
           xvfb xauth xdotool imagemagick x11-utils fonts-nanum)
 # GoogleTest; clang and its runtime for the fuzzers; Valgrind for the soak;
 # the locales for the console's test under a Korean locale that is not UTF-8.

@@ -300,6 +300,8 @@ const std::vector<WordingCase> kCases = {
      "창 프로그램 SignPadTest이(가) 시작되지 않습니다: libQt6Widgets.so.6을(를) 찾을 수 없습니다"},
     {"window.unbound", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"symbol", "ZELK_POS_TRANS"}},
      "창 프로그램 SignPadTest이(가) 시작되지 않습니다: ZELK_POS_TRANS을(를) 묶을 수 없습니다"},
+    {"window.script", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}},
+     "창 프로그램 SignPadTest은(는) 스크립트여서 그 라이브러리를 확인하지 못했습니다: /sp/SignPadTest"},
     {"window.notChecked", {{"programName", "SignPadTest"}, {"program", "/sp/SignPadTest"}, {"end", kEnd139}},
      "창 프로그램 SignPadTest의 라이브러리를 확인하지 못했습니다 (로더가 SIGBUS 시그널로 죽었습니다)"},
     {"init.ended", {{"end", {{"started", true}, {"signal", "SIGSEGV"}, {"signalNumber", 11}}}}, "초기화하던 프로그램이 SIGSEGV 시그널로 죽었습니다"},

@@ -191,6 +191,14 @@ EOF2
 # A command that never calls the library is done before it could end anything.
 out=$(LD_LIBRARY_PATH=$exitcalllib "$signpad" record init 2>&1); rc=$?
 expect "a library that exits 0: a command that does not call it is not stopped" "$([ $rc = 0 ] && [[ "$out" == "30 1C "* ]]; echo $?)"
+# A helper process the library starts that ends with exit(): the program's
+# own guard stays silent in the helper, and the program goes on to its one answer.
+forkexitlib=$(dirname "$fakelib")/forkexitlib
+out=$(LD_LIBRARY_PATH=$forkexitlib "$signpad" --json init 2>"$work/err"); rc=$?
+expect "a library whose helper processes exit 0: '--json init' gives status 0 and one JSON object" \
+  "$([ $rc = 0 ] && [ ! -s "$work/err" ] && [ "$out" = '{"formatVersion":1,"command":"init","transaction":240,"result":0,"ok":true,"message":"초기화 성공","signData":null,"bitmap":null,"record":null}' ]; echo $?)"
+out=$(LD_LIBRARY_PATH=$forkexitlib "$signpad" init 2>&1); rc=$?
+expect "a library whose helper processes exit 0: 'init' says its success once" "$([ $rc = 0 ] && [ "$out" = "초기화 성공" ]; echo $?)"
 rm -rf SignData
 
 # --json: one object whatever the outcome. The work directory's name holds a
@@ -263,6 +271,12 @@ if locale -a | grep -qi '^ko_KR.euckr$'; then
   mkdir "$euc_dir" && (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: the bitmap's path names the file" \
     "$([ $rc = 0 ] && [ "$(cat "$work/err")" = "$euc_dir/SignData/서명이미지.bmp" ] && [ -s "$(cat "$work/err")" ]; echo $?)"
+  # The library's path in --version likewise, in a folder named in EUC-KR.
+  cp "$fakelib/libzelkpos.so" "$euc_dir/" &&
+    out=$(LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$euc_dir "$signpad" --version); rc=$?
+  expect "EUC-KR: --version's library path names the file" \
+    "$([ $rc = 0 ] && [ "$(sed -n 2p <<<"$out")" = "zelkpos: $euc_dir/libzelkpos.so" ]; echo $?)"
+  rm -f "$euc_dir/libzelkpos.so"
   rm -f "$euc_dir/SignData/서명이미지.bmp"
   (cd "$euc_dir" && LC_ALL=ko_KR.EUC-KR LD_LIBRARY_PATH=$fakelib "$signpad" sign 1004 >/dev/null 2>"$work/err"); rc=$?
   expect "EUC-KR: a missing bitmap's path names the file" \

@@ -443,6 +443,7 @@ expect "the console is a truncated copy: it cannot start, and the doctor says it
 # The console a wrapper script that runs the real program: the doctor
 # judges the program it runs, as the till meets it.
 rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$bin/libzelkpos.so" "$work/inst/" && cp "$signpad" "$work/inst/signpad.real"
+# shellcheck disable=SC2016 # the script's own words
 printf '#!/bin/sh\nexec "$(dirname "$0")/signpad.real" "$@"\n' >"$work/inst/signpad" && chmod 755 "$work/inst/signpad"
 said=$(cd "$work" && "$work/inst/signpad" init 2>&1)
 run "$work/inst/signpad-doctor" --init
@@ -473,6 +474,19 @@ if [ -x "$bin/SignPadTest" ]; then
     "$([ "$(window_fate "$work/inst/SignPadTest")" = 127 ] && [ $rc = 2 ] && [[ "$words" == "$work/inst/libzelkpos.so: "* ]] &&
        has "$out" "[1] 정보  $work/inst/signpad은(는) 다른 폴더의 $work/other/signpad을(를) 가리키는 링크입니다: 로더는 그 폴더에서 라이브러리를 찾으므로, 설치 폴더의 다른 프로그램과 다른 파일을 쓸 수 있습니다" &&
        has "$out" "[2] 실패  창 프로그램 SignPadTest이(가) 시작되지 않습니다: $words"; echo $?)"
+  # The window not a program that runs, or a script whose loader is not
+  # its own: said, never passed.
+  rm -rf "$work/inst" && mkdir "$work/inst" && cp "$doctor" "$signpad" "$bin/libzelkpos.so" "$work/inst/"
+  cp "$bin/SignPadTest" "$work/inst/" && chmod 644 "$work/inst/SignPadTest"
+  run "$work/inst/signpad-doctor"
+  expect "the window without execute permission: stage 2 says what its file is" \
+    "$([ $rc = 2 ] && has "$out" "[2] 실패  SignPadTest을(를) 실행할 수 없습니다: $work/inst/SignPadTest: 실행 권한이 없습니다 (권한 644)"; echo $?)"
+  # shellcheck disable=SC2016 # the script's own words
+  printf '#!/bin/sh\nexec /nowhere/SignPadTest "$@"\n' >"$work/inst/SignPadTest" && chmod 755 "$work/inst/SignPadTest"
+  run "$work/inst/signpad-doctor"
+  expect "the window a script: its libraries said not checked, nothing passed for it" \
+    "$([ $rc = 0 ] && has "$out" "[2] 정보  창 프로그램 SignPadTest은(는) 스크립트여서 그 라이브러리를 확인하지 못했습니다: $work/inst/SignPadTest" &&
+       ! grep -q '창 프로그램 SignPadTest: 필요한' <<<"$out"; echo $?)"
   run "$doctor"
   expect "the window beside the doctor with what it needs: named as found" \
     "$([ $rc = 0 ] && has "$out" "[2] 통과  창 프로그램 SignPadTest: 필요한 라이브러리를 모두 찾았습니다 ($bin/libzelkpos.so)"; echo $?)"
@@ -513,6 +527,7 @@ segment=$(printf 'd%.0s' $(seq 200))
 deep=$(cd "$work" && for _ in $(seq 22); do mkdir "$segment" && cd "$segment" || exit 1; done &&
   cp "$doctor" "$signpad" "$bin/libzelkpos.so" . &&
   { ./signpad --version >/dev/null 2>&1; echo "fate=$?"; } && ./signpad-doctor 2>/dev/null; echo "rc=$?")
+# shellcheck disable=SC2016 # $ORIGIN is the report's word
 expect "an install path longer than PATH_MAX: the programs do not start, the doctor says the path is too long" \
   "$(grep -qx 'fate=127' <<<"$deep" && grep -qx 'rc=1' <<<"$deep" &&
      grep -qxF '[1] 실패  설치 폴더의 경로가 4096바이트보다 길어 시스템이 프로그램의 위치를 알려 주지 않습니다: 로더도 $ORIGIN을 풀지 못해 프로그램이 같은 폴더의 라이브러리를 찾지 못합니다. 더 짧은 경로에 설치하십시오' <<<"$deep" &&

@@ -13,9 +13,11 @@ namespace {
 
 const char kProgram[] = "signpad";
 
+// The library's path is the system's own bytes, unconverted, so that it
+// names the file under any locale.
 std::string VersionText() {
     const std::string library = LoadedLibraryFile();
-    return "signpad " SIGNPAD_VERSION "\nzelkpos: " + (library.empty() ? std::string("?") : library) + "\n";
+    return ForConsole("signpad " SIGNPAD_VERSION "\nzelkpos: ") + (library.empty() ? std::string("?") : library) + "\n";
 }
 
 // A refused command line: as JSON when it asked for JSON (nothing was sent,
@@ -47,7 +49,7 @@ Answer AnswerFor(const std::vector<std::string> &args) {
         answer.out = ForConsole(UsageText());
         return answer;
     case Action::Version:
-        answer.out = ForConsole(VersionText());
+        answer.out = VersionText();
         return answer;
     case Action::Refuse:
         return Refusal(parsed.request.json, parsed.command, parsed.usageError);

@@ -12,13 +12,14 @@ namespace {
 
 int startArgc = 0;
 char **startArgv = nullptr;
+pid_t programPid = 0; // a library's helper process inherits the handler, but its end is not the program's
 
 // Runs at exit() from anywhere, the library's constructor included: the
 // handler was registered before any library was initialised, so it runs
 // last, after those of the libraries and the program's destructors.
 void AtExit(int status, void *) {
     const CommandState &command = CurrentCommand();
-    if (command.done) return;
+    if (command.done || getpid() != programPid) return;
     std::FILE *report = command.report;
     std::vector<std::string> *args = command.args;
     if (!command.started) {
@@ -40,6 +41,7 @@ void AtExit(int status, void *) {
 void GuardFirst(int argc, char **argv, char **) {
     startArgc = argc;
     startArgv = argv;
+    programPid = getpid();
     on_exit(AtExit, nullptr);
 }
 

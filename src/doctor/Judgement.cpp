@@ -219,6 +219,10 @@ void JudgeWindow(Diagnosis &d, const WindowFacts &window) {
         d.add(kLoad, Verdict::Fail, "program.notRunnable", std::move(facts));
         return;
     }
+    if (window.script) {
+        d.add(kLoad, Verdict::Info, "window.script", program);
+        return;
+    }
     if (!window.loaderError.empty()) {
         d.add(kLoad, Verdict::Fail, "window.loaderRefused", with("loaderError", window.loaderError));
         return;

@@ -83,6 +83,7 @@ struct WindowFacts {
     std::string programName; // "SignPadTest"
     std::string program;
     ProgramFileFault fault;
+    bool script = false;              // a script: its loader is the shell's, not asked
     ProgramEnd end;
     std::vector<std::string> missing; // libraries the loader found nowhere
     std::string loaderError;          // the loader's words when it refused one

@@ -366,7 +366,8 @@ WindowFacts TryWindow() {
     window.there = Exists(window.program);
     if (!window.there) return window;
     window.fault = ProgramFault(window.program);
-    if (!window.fault.kind.empty()) return window;
+    window.script = IsScript(window.program);
+    if (!window.fault.kind.empty() || window.script) return window;
     // Every library it needs mapped and every reference bound, none of their
     // code run (ldd -r).
     ProgramRun run;
