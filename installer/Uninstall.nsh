@@ -206,11 +206,12 @@ FunctionEnd
 Section "Uninstall"
   SetShellVarContext all
   Call un.TakeTurn
-  ; The folder deleted by hand: nothing of ours is left to remove but the
-  ; Apps entry that names it, which would keep every installer refusing.
+  ; The folder deleted by hand (or a file in its place): nothing of ours is
+  ; left to remove but the Apps entry that names it, which would keep every
+  ; installer refusing.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
-  ${AndIfNot} ${FileExists} "$INSTDIR"
+  ${AndIfNot} ${FileExists} "$INSTDIR\*.*"
     Call un.RemoveEntry
     MessageBox MB_ICONINFORMATION "$INSTDIR 폴더가 없습니다(손으로 지운 것으로 보입니다). 앱 목록의 ${APP} 항목과 바로 가기를 지웠습니다." /SD IDOK
     SetErrorLevel ${EXIT_GONE}

@@ -10,6 +10,8 @@ Var MadeFrom       ; the outermost folder on the way to it that it made
 Var StandIn        ; 1 when this run puts the stand-in zelkpos.dll in
 Var OldLocation    ; the Apps entry as it was: its folder, "" for none
 Var OldVersion
+Var OldUninstall   ; its uninstall commands as they were: an earlier release's
+Var OldQuiet       ; name the uninstall.exe in its folder, with no kept copy
 Var UninstallerFp  ; the fingerprint of this installer's uninstall.exe
 Var InstalledBytes ; what the listed files take, for the Apps entry
 
@@ -343,6 +345,8 @@ Function Upgrade
   Delete $Journal
   ReadRegStr $OldLocation HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ReadRegStr $OldUninstall HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ReadRegStr $OldQuiet HKLM "${UNINSTALL_KEY}" "QuietUninstallString"
   StrCpy $MadeFolder 0
   StrCpy $MadeFrom ""
   ${IfNot} ${FileExists} "$INSTDIR\*.*"
@@ -488,6 +492,12 @@ Function RollBack
     ${Else}
       WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "$OldVersion"
       !insertmacro WriteEntryLocation "$OldLocation"
+      ; The commands that worked before this run, never ones naming a kept
+      ; uninstaller this run did not get to put in place.
+      ${If} $OldQuiet != ""
+        WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" "$OldUninstall"
+        WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" "$OldQuiet"
+      ${EndIf}
       SetOutPath "$OldLocation"
       CreateShortCut "$SMPROGRAMS\${APP}\${APP}.lnk" "$OldLocation\${APP}.exe"
       CreateShortCut "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk" "$OldLocation\uninstall.exe"

@@ -177,6 +177,7 @@ entry() { # the folder of the Apps entry, "" when there is none
 }
 snapshot() { # DIR: every file and folder in it, each file with its content's digest
     [ -e "$1" ] || { echo "(no folder)"; return; }
+    [ -d "$1" ] || { echo "(a file)"; return; }
     (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
         if [ -f "$p" ]; then echo "$p $(md5sum < "$p" | cut -c1-32)"; else echo "$p/"; fi
     done)
@@ -305,6 +306,14 @@ earlier() { # [1: the earlier installers' list, without its end line]
     } | sed 's/$/\r/' > "$work/list" && mv "$work/list" "$dir/SignPadTest.files"
 }
 upgraded() { [ ! -e "$dir/old.dll" ] && [ -f "$dir/SignData/서명이미지.bmp" ]; }
+# The Apps entry as the previous release left it: its uninstall commands
+# name the uninstall.exe in the folder, and no copy is kept outside it.
+previous_entry() {
+    wine_for "$arch" reg add "$apps_key" /v UninstallString /d "\"$win\\uninstall.exe\"" /f >/dev/null 2>&1 &&
+        wine_for "$arch" reg add "$apps_key" /v QuietUninstallString /f >/dev/null 2>&1 \
+            /d "cmd.exe /d /c copy /y \"$win\\uninstall.exe\" \"%TEMP%\\SignPadTest-uninstall.exe\" >nul && \"%TEMP%\\SignPadTest-uninstall.exe\" /S _?=$win" &&
+        rm -rf "$kept"
+}
 # A program of ours running with files of the folder loaded: signpad.exe
 # waiting on the stand-in's slow pad, or a program elsewhere that loaded
 # the folder's zelkpos.dll (from its working directory).
@@ -639,6 +648,8 @@ an upgrade in a folder that cannot be written|earlier && read_only|install_at|5|
 a first install in an empty folder that cannot be written|read_only|install_at|5|same|writable
 an uninstall from a folder that cannot be written|install_at && read_only|uninstall "\$win"|5|same|writable
 an upgrade onto a disk that fills up|earlier|install_on_full_disk|5|same|:
+an upgrade over the previous release's Apps entry, without a kept uninstaller|earlier && previous_entry|install_at|0|installed && upgraded && quiet_uninstall && ours_gone|:
+an upgrade over the previous release's Apps entry onto a disk that fills up: the entry still uninstalls|earlier && previous_entry|install_on_full_disk|5|same && quiet_uninstall && ours_gone|:
 a plain file where a folder of ours goes|foreign notes|install_at|2|same|remove_foreign notes
 a folder where a file of ours goes|mkdir -p "\$dir/signpad.exe"|install_at|2|same|rmdir "\$dir/signpad.exe"
 another program's uninstall.exe|foreign uninstall.exe|install_at|2|same|remove_foreign uninstall.exe
@@ -693,6 +704,7 @@ folders cmd reads specially, uninstalled through the Apps entry by cmd /c and by
 an earlier copy beside: the quiet uninstall of A&B leaves A whole|:|beside_a quiet|0|:|:
 an earlier copy beside: the command file given A&B leaves A whole|:|beside_a file|0|:|:
 the folder deleted by hand: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
+the folder deleted by hand, a file now in its place: the quiet uninstall removes its Apps entry|install_at && rm -rf "\$dir" && printf 'notes' > "\$dir"|quiet_uninstall|14|[ -z "\$(entry)" ] && [ ! -e "\$menu" ] && [ ! -e "\$kept" ] && [ -f "\$dir" ]|rm -f "\$dir"
 the folder deleted by hand: UninstallString /S removes its Apps entry|install_at && rm -rf "\$dir"|uninstall_string_s|0|[ ! -e "\$menu" ] && [ ! -e "\$kept" ]|:
 the folders made on the way go with the uninstall, when empty|:|made_parents|0|:|:
 /D= to another folder over an existing install|wine "\$rows" /S "/D=\${win}first" >/dev/null 2>&1|install_at|13|same|uninstall "\${win}first"
