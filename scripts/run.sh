@@ -21,12 +21,9 @@ and exits 1 when the start-up initialisation failed. It takes no other options.
 TEXT
 }
 
-case "${1:-}" in
-    "") ;;
-    -h | --help) usage; exit 0 ;;
-    *) echo "scripts/run.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
-esac
-[ $# -le 1 ] || { echo "scripts/run.sh: unexpected argument '$2'" >&2; usage >&2; exit 2; }
+# shellcheck source=no-options.sh
+. "$(dirname "$0")/no-options.sh"
+takes_no_options scripts/run.sh "$@"
 
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -28,12 +28,9 @@ It takes no other options.
 TEXT
 }
 
-case "${1:-}" in
-    "") ;;
-    -h | --help) usage; exit 0 ;;
-    *) echo "scripts/test.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
-esac
-[ $# -le 1 ] || { echo "scripts/test.sh: unexpected argument '$2'" >&2; usage >&2; exit 2; }
+# shellcheck source=no-options.sh
+. "$(dirname "$0")/no-options.sh"
+takes_no_options scripts/test.sh "$@"
 
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests

@@ -1,3 +1,4 @@
+#include "ByteWriter.h"
 #include "BinaryFormat.h"
 #include "ElfImage.h"
 #include "PeImports.h"
@@ -14,20 +15,11 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using bytes::Bytes;
 
-void Put16(Bytes &b, std::size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = v >> 8;
-}
-
-void Put32(Bytes &b, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void PutText(Bytes &b, std::size_t at, const std::string &text) {
-    std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-}
+using bytes::Put16;
+using bytes::Put32;
+using bytes::PutText;
 
 Bytes Elf(unsigned char elfClass, uint16_t type, uint16_t machine) {
     Bytes b(64, 0);

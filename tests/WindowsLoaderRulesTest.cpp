@@ -2,6 +2,7 @@
 // three that follow them: the doctor's trial (what each file's fate is),
 // its walk through a DLL's imports and the installer's probe (what the
 // installer does about it). One table holds all to the same answer.
+#include "ByteWriter.h"
 #include "Judgement.h"
 #include "WindowsInstallChoice.h"
 #include "WindowsLoaderRules.h"
@@ -19,23 +20,14 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using bytes::Bytes;
 using doctor::InstallChoice;
 using doctor::LoaderAction;
 using doctor::MetFile;
 
-void Put16(Bytes &b, std::size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = v >> 8;
-}
-
-void Put32(Bytes &b, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void PutText(Bytes &b, std::size_t at, const std::string &text) {
-    std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-}
+using bytes::Put16;
+using bytes::Put32;
+using bytes::PutText;
 
 struct PeSpec {
     uint16_t machine = 0x14C;
