@@ -320,6 +320,31 @@ wine_for x86_64 winecfg -v "$before" >/dev/null 2>&1
 expect "Windows XP (wine told to be it): stage 1 fails, an unsupported version" \
   "$([ $rc = 1 ] && grep -q '^\[1\] 실패  Windows 5\.2 빌드 .*: 이 프로그램들은 Windows 7 SP1 이상을 지원합니다\. 이 Windows에서는 지원하지 않습니다$' <<<"$out"; echo $?)"
 
+# The window is never started (it would open): its imports are followed as
+# the loader takes them, for each architecture through its own loader.
+window_arches=(x86_64)
+[ "$run32" = ON ] && window_arches+=(i686)
+for arch in "${window_arches[@]}"; do
+  build=$1 other=$2; [ "$arch" = i686 ] && build=$2 other=$1
+  dir=$work/window-$arch
+  place_doctor "$build/bin" "$dir"
+  cp "$build/bin/SignPadTest.exe" "$build/bin/zelkpos.dll" "$dir/"
+  # timeout runs programs, not wine_for: the shell function goes in with it.
+  run_window() { (cd "$dir" && LC_ALL=ko_KR.UTF-8 timeout 120 bash -c "$(declare -f wine_for); wine_for $arch ./signpad-doctor.exe" | tr -d '\r'; exit "${PIPESTATUS[0]}"); }
+  # case | what the folder holds | the doctor's status | what stage 2 says of the window | what it must not say
+  while IFS='|' read -r case setup status said unsaid; do
+    eval "$setup"
+    out=$(run_window); rc=$?
+    expect "$arch window, $case" "$([ "$rc" $status ] && grep -q "$said" <<<"$out" && ! grep -q "$unsaid" <<<"$out"; echo $?)"
+  done <<'CASES'
+the folder as installed: all it imports is found|:|= 0|^\[2\] 통과  창 프로그램 SignPadTest\.exe: 필요한 라이브러리를 모두 찾았습니다$|창 프로그램 SignPadTest\.exe이(가)
+zelkpos.dll deleted: the window lacks it, and needs it itself|rm "$dir/zelkpos.dll"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*window-.*SignPadTest\.exe에 필요한 zelkpos\.dll을(를) 찾을 수 없습니다$|창 프로그램 SignPadTest\.exe: 필요한
+a zelkpos.dll that needs signpad-middle.dll, which needs a DLL that is nowhere: the middle one is named as needing it|cp "$build/needsmiddle/zelkpos.dll" "$build/needsmiddle/signpad-middle.dll" "$dir/"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*window-.*signpad-middle\.dll에 필요한 signpad-missing\.dll을(를) 찾을 수 없습니다$|창 프로그램 SignPadTest\.exe.*\(SignPadTest\.exe\|zelkpos\.dll\)에 필요한
+the other architecture's zelkpos.dll: found but of no use, and why|cp "$other/bin/zelkpos.dll" "$dir/"; rm "$dir/signpad-middle.dll"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*SignPadTest\.exe에 필요한 zelkpos\.dll을(를) 쓸 수 없습니다: .*zelkpos\.dll이(가) 다른 아키텍처입니다 |창 프로그램 SignPadTest\.exe: 필요한
+no window beside the doctor: not checked, never passed|rm "$dir/SignPadTest.exe"; cp "$build/bin/zelkpos.dll" "$dir/"|= 0|^\[2\] 정보  창 프로그램 SignPadTest\.exe이(가) 없어 그 라이브러리를 확인하지 못했습니다: [A-Z]:.*window-.*SignPadTest\.exe$|창 프로그램 SignPadTest\.exe: 필요한
+CASES
+done
+
 if [ "$run32" = ON ]; then
   for dir in 32-own 32-on-64 32-alone; do place_doctor "$win32" "$work/$dir"; done
   cp "$win32/zelkpos.dll" "$work/32-own/"

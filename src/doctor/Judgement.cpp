@@ -206,8 +206,12 @@ bool JudgeStart(Diagnosis &d, const StartFacts &start) {
 }
 
 void JudgeWindow(Diagnosis &d, const WindowFacts &window) {
-    if (!window.there) return;
+    if (window.program.empty()) return;
     const Facts program{{"programName", window.programName}, {"program", window.program}};
+    if (!window.there) {
+        d.add(kLoad, Verdict::Info, "window.absent", program);
+        return;
+    }
     const auto with = [&program](const char *key, const std::string &value) {
         Facts facts = program;
         facts[key] = value;
@@ -229,8 +233,14 @@ void JudgeWindow(Diagnosis &d, const WindowFacts &window) {
     }
     for (const std::string &library : window.missing) d.add(kLoad, Verdict::Fail, "window.libraryMissing", with("library", library));
     for (const std::string &symbol : window.unbound) d.add(kLoad, Verdict::Fail, "window.unbound", with("symbol", symbol));
-    if (!window.missing.empty() || !window.unbound.empty()) return;
-    if (!window.end.exited || window.end.code != 0) {
+    for (const MissingDll &missing : window.missingDlls) {
+        Facts facts = with("needer", missing.needer);
+        facts["dll"] = missing.dll;
+        facts["refusal"] = missing.refusal;
+        d.add(kLoad, Verdict::Fail, "window.dllMissing", std::move(facts));
+    }
+    if (!window.missing.empty() || !window.unbound.empty() || !window.missingDlls.empty()) return;
+    if (!window.walked && (!window.end.exited || window.end.code != 0)) {
         Facts facts = program;
         facts["end"] = EndFacts(window.end, window.seconds);
         d.add(kLoad, Verdict::Info, "window.notChecked", std::move(facts));

@@ -75,8 +75,8 @@ struct StartFacts {
     int seconds = 10;
 };
 
-// The window (Linux: SignPadTest beside the doctor), asked of the loader
-// without running any of its code: whether every library it needs is found
+// The window (SignPadTest beside the doctor), asked of the loader (Windows:
+// its imports walked as the loader would) without running any of its code: whether every library it needs is found
 // and loads, and its own references bind.
 struct WindowFacts {
     bool there = false;
@@ -84,10 +84,12 @@ struct WindowFacts {
     std::string program;
     ProgramFileFault fault;
     bool script = false;              // a script: its loader is the shell's, not asked
+    bool walked = false;              // Windows: its imports read and followed, no loader run
     ProgramEnd end;
     std::vector<std::string> missing; // libraries the loader found nowhere
     std::string loaderError;          // the loader's words when it refused one
     std::vector<std::string> unbound; // the window's own references that cannot bind
+    std::vector<MissingDll> missingDlls; // Windows: each DLL it imports, directly or through another, that cannot be found or used
     std::string library;              // the pad library's file it takes
     int seconds = 10;
 };

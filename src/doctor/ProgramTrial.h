@@ -19,9 +19,7 @@ StartFacts TryStart();
 // Whether each entry point binds, and to what, for the start found.
 BindFacts TryBind(const StartFacts &start);
 
-#ifndef _WIN32
 // The window beside the doctor, asked of the loader: what it lacks to start.
 WindowFacts TryWindow();
-#endif
 
 } // namespace doctor

@@ -117,6 +117,36 @@ StartFacts TryStart() {
     return start;
 }
 
+WindowFacts TryWindow() {
+    WindowFacts window;
+    window.programName = "SignPadTest.exe";
+    const std::string own = OwnExecutable();
+    if (own.empty()) return window;
+    window.program = Folder(own) + "\\" + window.programName;
+    window.there = Exists(window.program);
+    if (!window.there) return window;
+    // Not started: the window would open. Its imports are walked as the
+    // loader takes them, along the doctor's own search order, which is the
+    // window's: they share the folder and the architecture.
+    BinaryFormat format, doctor;
+    std::string why;
+    if (!ReadBinaryFormat(window.program, format, why)) {
+        window.fault = {"unreadable", why};
+        return window;
+    }
+    if (format.kind != BinaryFormat::Kind::Pe || format.library) {
+        window.fault = {"notProgram", format.text};
+        return window;
+    }
+    if (!ReadBinaryFormat(own, doctor, why) || format.machine != doctor.machine) {
+        window.fault = {"notProgram", format.text + ", 진단 프로그램은 " + doctor.architecture};
+        return window;
+    }
+    window.walked = true;
+    window.missingDlls = MissingDependencies(window.program);
+    return window;
+}
+
 BindFacts TryBind(const StartFacts &start) {
     BindFacts bind;
     const std::string library = !start.named.empty() ? start.named : start.last;

@@ -175,9 +175,7 @@ Diagnosis Diagnose(const Options &options, std::function<void(const Check &)> on
     CheckUnsearched(d);
     const bool started = JudgeStart(d, start);
     if (const std::string taken = TakenFile(d); !taken.empty()) JudgeIdentity(d, IdentifyLibrary(taken));
-#ifndef _WIN32
     JudgeWindow(d, TryWindow());
-#endif
     const BindFacts bind = TryBind(start);
     const bool transCallable = JudgeEntryPoints(d, started, start, bind);
 

@@ -307,6 +307,16 @@ const std::vector<CodeWording> kTable = {
      [](const Facts &f) {
          return "창 프로그램 " + S(f, "programName") + "은(는) 스크립트여서 그 라이브러리를 확인하지 못했습니다: " + S(f, "program");
      }},
+    {"window.dllMissing", {"programName", "program", "needer", "dll", "refusal"},
+     [](const Facts &f) {
+         const std::string refusal = S(f, "refusal");
+         return "창 프로그램 " + S(f, "programName") + "이(가) 시작되지 않습니다: " + S(f, "needer") + "에 필요한 " + S(f, "dll") + "을(를) " +
+                (refusal.empty() ? "찾을 수 없습니다" : "쓸 수 없습니다: " + refusal);
+     }},
+    {"window.absent", {"programName", "program"},
+     [](const Facts &f) {
+         return "창 프로그램 " + S(f, "programName") + "이(가) 없어 그 라이브러리를 확인하지 못했습니다: " + S(f, "program");
+     }},
     {"window.notChecked", {"programName", "program", "end"},
      [](const Facts &f) {
          return "창 프로그램 " + S(f, "programName") + "의 라이브러리를 확인하지 못했습니다 (로더가 " + EndWords(Sub(f, "end")) + ")";
