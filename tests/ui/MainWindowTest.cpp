@@ -763,6 +763,12 @@ private slots:
                 QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= widget->width() &&
                              widget->fontMetrics().height() <= widget->height(),
                          entry.name);
+            // The port box's field, beside its drop-down button, shows the port.
+            if (entry.kind == ui::ControlKind::ComboBox) {
+                const QLineEdit *field = qobject_cast<QComboBox *>(widget)->lineEdit();
+                QVERIFY2(field->fontMetrics().horizontalAdvance(text) + 4 <= field->width(),
+                         qPrintable(QStringLiteral("%1's field %2 pixels wide").arg(entry.name).arg(field->width())));
+            }
         }
     }
 

@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using ui::ControlId;
@@ -71,6 +74,19 @@ private:
 
 QRect ToQRect(const ui::Rect &r) {
     return {r.left, r.top, r.width, r.height};
+}
+
+// The controls' places at a client size. The port box's drop-down button
+// is as wide as the style makes it, whatever dpi the form is laid out at:
+// where the form is smaller to fit the screen, the box keeps its designed
+// width, so that its field still shows the port.
+std::vector<ui::Rect> Places(QSize client, int dpi) {
+    std::vector<ui::Rect> places = ui::Arrange({client.width(), client.height()}, dpi);
+    const auto &entries = ui::FormControls();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == ControlKind::ComboBox)
+            places[i].width = std::max(places[i].width, entries[i].place.width);
+    return places;
 }
 
 // One control of its kind, already at its place: a combo box placed and
@@ -165,7 +181,7 @@ void TFMain::setupForm() {
     placeOnScreen(size());
 
     const auto &entries = ui::FormControls();
-    const std::vector<ui::Rect> places = ui::Arrange({client.width(), client.height()}, dpi_);
+    const std::vector<ui::Rect> places = Places(client, dpi_);
     arranged_ = client;
     controls_.reserve(entries.size());
     QWidget *previous = nullptr;
@@ -204,7 +220,7 @@ QWidget *TFMain::control(ControlId id) const {
 void TFMain::arrange() {
     if (size() == arranged_ || controls_.empty()) return;
     arranged_ = size();
-    const std::vector<ui::Rect> places = ui::Arrange({width(), height()}, dpi_);
+    const std::vector<ui::Rect> places = Places(size(), dpi_);
     for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(places[i]));
 }
 
