@@ -341,7 +341,8 @@ the folder as installed: all it imports is found|:|= 0|^\[2\] 통과  창 프로
 zelkpos.dll deleted: the window lacks it, and needs it itself|rm "$dir/zelkpos.dll"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*window-.*SignPadTest\.exe에 필요한 zelkpos\.dll을(를) 찾을 수 없습니다$|창 프로그램 SignPadTest\.exe: 필요한
 a zelkpos.dll that needs signpad-middle.dll, which needs a DLL that is nowhere: the middle one is named as needing it|cp "$build/needsmiddle/zelkpos.dll" "$build/needsmiddle/signpad-middle.dll" "$dir/"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*window-.*signpad-middle\.dll에 필요한 signpad-missing\.dll을(를) 찾을 수 없습니다$|창 프로그램 SignPadTest\.exe.*\(SignPadTest\.exe\|zelkpos\.dll\)에 필요한
 the other architecture's zelkpos.dll: found but of no use, and why|cp "$other/bin/zelkpos.dll" "$dir/"; rm "$dir/signpad-middle.dll"|!= 0|^\[2\] 실패  창 프로그램 SignPadTest\.exe이(가) 시작되지 않습니다: [A-Z]:.*SignPadTest\.exe에 필요한 zelkpos\.dll을(를) 쓸 수 없습니다: .*zelkpos\.dll이(가) 다른 아키텍처입니다 |창 프로그램 SignPadTest\.exe: 필요한
-no window beside the doctor: not checked, never passed|rm "$dir/SignPadTest.exe"; cp "$build/bin/zelkpos.dll" "$dir/"|= 0|^\[2\] 정보  창 프로그램 SignPadTest\.exe이(가) 없어 그 라이브러리를 확인하지 못했습니다: [A-Z]:.*window-.*SignPadTest\.exe$|창 프로그램 SignPadTest\.exe: 필요한
+the other architecture's window: not walked, since the doctor's search is not its|cp "$other/bin/SignPadTest.exe" "$build/bin/zelkpos.dll" "$dir/"|!= 0|^\[2\] 실패  SignPadTest\.exe을(를) 실행할 수 없습니다: [A-Z]:.*SignPadTest\.exe: 실행 파일이 아닙니다 (PE .*, 진단 프로그램은 PE .*)$|창 프로그램 SignPadTest\.exe
+no window beside the doctor: not checked, never passed|rm "$dir/SignPadTest.exe"|= 0|^\[2\] 정보  창 프로그램 SignPadTest\.exe이(가) 없어 그 라이브러리를 확인하지 못했습니다: [A-Z]:.*window-.*SignPadTest\.exe$|창 프로그램 SignPadTest\.exe: 필요한
 CASES
 done
 
