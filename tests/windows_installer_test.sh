@@ -216,9 +216,15 @@ fi
 folder_kb=$(( ($(find "$folder" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }') + 1023) / 1024 ))
 expect "the installer's pages are in Korean" "$(grep -q '^SignPadTest '"$version"' 설치: 폴더 지정$' <<<"$page" && grep -qx '찾아보기...' <<<"$page"; echo $?)"
 expect "its folder page proposes the folder the program is in" "$(grep -qxF 'C:\Till\SignPadTest' <<<"$page"; echo $?)"
-# (to a tenth of a MB, cut or rounded)
-expect "its folder page shows the space the files take ($folder_kb KB)" \
-    "$(grep -qxE "필요한 디스크 공간: ($((folder_kb / 1024)).$((folder_kb * 10 / 1024 % 10))|$(awk -v k="$folder_kb" 'BEGIN { printf "%.1f", k / 1024 }')) MB" <<<"$page"; echo $?)"
+# (to a tenth of a MB, cut or rounded), of the files as this installer
+# packs them: the signed ones it installed ($kb, as the Apps entry says),
+# which the unsigned folder's size may round apart from.
+shown_mb() { echo "$(($1 / 1024)).$(($1 * 10 / 1024 % 10))|$(awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }')"; }
+expect "its folder page shows the space the files take ($kb KB)" \
+    "$(grep -qxE "필요한 디스크 공간: ($(shown_mb "$kb")|$(shown_mb "$folder_kb")) MB" <<<"$page"; echo $?)"
+# (what it showed instead, when it differs)
+[ -n "$page" ] && ! grep -qxE "필요한 디스크 공간: ($(shown_mb "$kb")|$(shown_mb "$folder_kb")) MB" <<<"$page" &&
+    grep '^필요한 디스크 공간: ' <<<"$page"
 [ -n "$page" ] || echo "the installer's dialogue was not found"
 wineserver -k 2>/dev/null; wineserver -w; wineserver -p
 if [ -f "$inst/SignPadTest.exe" ] && x86_64-w64-mingw32-objdump -p "$inst/SignPadTest.exe" | grep -q 'Subsystem.*Windows GUI'; then
