@@ -29,7 +29,7 @@ using bytes::Put16;
 using bytes::Put32;
 using bytes::PutText;
 
-struct PeSpec {
+struct PeShape {
     uint16_t machine = 0x14C;
     bool dll = true;
     bool exports = true;     // the three entry points
@@ -38,17 +38,17 @@ struct PeSpec {
 
 // A PE file with one section at 0x1000 (file offset 0x200) holding its
 // export table and, for a .NET assembly, its CLR header.
-Bytes Pe(const PeSpec &spec) {
+Bytes Pe(const PeShape &shape) {
     Bytes b(0x600, 0);
     PutText(b, 0, "MZ");
     Put32(b, 0x3C, 0x40);
     PutText(b, 0x40, std::string("PE\0\0", 4));
-    Put16(b, 0x44, spec.machine);
+    Put16(b, 0x44, shape.machine);
     Put16(b, 0x46, 1);
-    const bool plus = spec.machine != 0x14C;
+    const bool plus = shape.machine != 0x14C;
     const uint16_t optionalSize = plus ? 0xF0 : 0xE0;
     Put16(b, 0x54, optionalSize);
-    Put16(b, 0x56, static_cast<uint16_t>(0x0022 | (spec.dll ? 0x2000 : 0)));
+    Put16(b, 0x56, static_cast<uint16_t>(0x0022 | (shape.dll ? 0x2000 : 0)));
     const std::size_t optional = 0x58;
     Put16(b, optional, plus ? 0x20B : 0x10B);
     const std::size_t directories = optional + (plus ? 112 : 96);
@@ -59,7 +59,7 @@ Bytes Pe(const PeSpec &spec) {
     Put32(b, section + 16, 0x400);
     Put32(b, section + 20, 0x200);
     Put32(b, section + 36, 0x60000020); // code, executable, readable
-    if (spec.exports) {
+    if (shape.exports) {
         // Export directory at 0x1000; functions at 0x1040, names at 0x1050,
         // ordinals at 0x1060, the names' texts from 0x1080.
         Put32(b, directories, 0x1000);
@@ -77,11 +77,11 @@ Bytes Pe(const PeSpec &spec) {
             PutText(b, 0x280 + 0x20 * i, names[i]);
         }
     }
-    if (spec.clrFlags != 0) {
+    if (shape.clrFlags != 0) {
         Put32(b, directories + 8 * 14, 0x1100);
         Put32(b, directories + 8 * 14 + 4, 72);
         Put32(b, 0x300, 72);
-        Put32(b, 0x300 + 16, spec.clrFlags);
+        Put32(b, 0x300 + 16, shape.clrFlags);
     }
     return b;
 }
